@@ -1,0 +1,59 @@
+#include "engine/scene/GameObject.h"
+
+#include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+
+#include <atomic>
+
+namespace lb {
+namespace {
+std::atomic<uint64_t> g_nextObjectId{1};
+}
+
+GameObject::GameObject(Scene& scene, std::string name)
+    : m_scene(&scene), m_name(std::move(name)), m_id(g_nextObjectId++), m_transform(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetLayer(int layer) {
+    if (layer >= 0 && layer < 32) m_layer = layer;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &m_transform; t; t = t->parent()) {
+        const GameObject& o = t->gameObject();
+        if (!o.m_activeSelf || o.m_destroyed) return false;
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == m_activeSelf || m_destroyed) return;
+    const bool was = activeInHierarchy();
+    m_activeSelf = active;
+    m_scene->OnActivationChanged(*this, was);
+}
+
+std::string GameObject::Path() const {
+    std::string p = m_name;
+    for (const Transform* t = m_transform.parent(); t; t = t->parent())
+        p = t->gameObject().name() + "/" + p;
+    return p;
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->m_gameObject = this;
+    if (!raw->m_classInfo) raw->m_classInfo = Registry::Get().Find(typeid(*raw));
+    m_components.push_back(std::move(c));
+    m_scene->OnComponentAdded(*raw);
+    return raw;
+}
+
+Component* GameObject::GetComponentByClass(const std::string& className) const {
+    for (auto& c : m_components)
+        if (!c->destroyed() && c->classInfo() && c->classInfo()->name == className) return c.get();
+    return nullptr;
+}
+
+}  // namespace lb

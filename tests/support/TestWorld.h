@@ -2,9 +2,11 @@
 // A runner with every headless service, one empty scene loaded, and helpers
 // to advance frames: the smallest world a component can live in.
 
+#include "engine/ads/AdService.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/Runner.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/SceneManager.h"
@@ -18,6 +20,9 @@ struct TestWorld {
     Time time;
     Random random{12345};
     Input input;
+    // A throw-away store and the local ad stand-in finishing ads on their own.
+    std::unique_ptr<PrefsStore> prefs = OpenPrefsStore(":memory:");
+    LocalAdService ads;
     AssetLibrary assets{LASTBELL_FIXTURE_DIR};
     Services services;
     std::unique_ptr<SceneManager> scenes;
@@ -28,6 +33,8 @@ struct TestWorld {
         services.random = &random;
         services.input = &input;
         services.assets = &assets;
+        services.prefs = prefs.get();
+        services.ads = &ads;
         scenes = std::make_unique<SceneManager>(services);
         services.scenes = scenes.get();
         runner = std::make_unique<Runner>(services);

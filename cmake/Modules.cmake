@@ -39,5 +39,7 @@ function(lastbell_test_folder name dir)
     LASTBELL_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     LASTBELL_BINARY_DIR="${PROJECT_BINARY_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # OpenAL Soft's null output lets the real device's tests run without a sound card.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
 endfunction()

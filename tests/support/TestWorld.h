@@ -3,6 +3,7 @@
 // to advance frames: the smallest world a component can live in.
 
 #include "engine/ads/AdService.h"
+#include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -23,6 +24,8 @@ struct TestWorld {
     // A throw-away store and the local ad stand-in finishing ads on their own.
     std::unique_ptr<PrefsStore> prefs = OpenPrefsStore(":memory:");
     LocalAdService ads;
+    // Keeps time and records every play, as in a headless run.
+    NullAudioDevice audio;
     AssetLibrary assets{LASTBELL_FIXTURE_DIR};
     Services services;
     std::unique_ptr<SceneManager> scenes;
@@ -35,6 +38,7 @@ struct TestWorld {
         services.assets = &assets;
         services.prefs = prefs.get();
         services.ads = &ads;
+        services.audio = &audio;
         scenes = std::make_unique<SceneManager>(services);
         services.scenes = scenes.get();
         runner = std::make_unique<Runner>(services);

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace lb::game {
+
+/// Registers the outfit and gacha components.
+void RegisterOutfitComponents();
+
+}  // namespace lb::game

@@ -41,7 +41,7 @@ TEST_F(BehaviourTest, LookAtPlayerTurnsDirectlyOrSmoothly) {
     auto* direct = Object("Direct")->AddComponent<LookAtPlayer>();
     direct->useSmothRotation = false;
     auto* smooth = Object("Smooth")->AddComponent<vLookAtCamera>();
-    world.Frame();
+    world.Frames(2);  // turning happens in physics steps (50 a second)
     const float want = YawToward({0, 0, 0}, {10, 3, 10});
     EXPECT_NEAR(AngleDiff(direct->transform().eulerAngles().y, want), 0, 0.01f);
     EXPECT_NEAR(direct->transform().eulerAngles().x, 0, 0.01f) << "faces horizontally";
@@ -58,7 +58,7 @@ TEST_F(BehaviourTest, LookAtPlayerJustYDropsAnyPitch) {
     o->transform().SetEulerAngles({30, 0, 0});
     auto* l = o->AddComponent<LookAtPlayer>();
     l->justY = true;
-    world.Frame();
+    world.Frames(2);
     EXPECT_NEAR(o->transform().eulerAngles().x, 0, 0.01f);
 }
 
@@ -71,11 +71,11 @@ TEST_F(BehaviourTest, DetachWithAlignUpFollowsTheParent) {
     l->detachOnStart = true;
     l->alignUp = true;
     l->height = 0.5f;
-    world.Frame();
+    world.Frames(2);
     EXPECT_EQ(label->transform().parent(), nullptr);
     EXPECT_EQ(l->parent, &parent->transform());
     parent->transform().SetPosition({4, 2, 3});
-    world.Frame();
+    world.Frames(2);
     const Vec3 p = label->transform().position();
     EXPECT_NEAR(p.x, 4, 1e-4);
     EXPECT_NEAR(p.y, 2.5f, 1e-4);

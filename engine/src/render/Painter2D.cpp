@@ -140,8 +140,20 @@ unsigned Painter2D::FontTexture(const FontAtlas& atlas) {
     return tex;
 }
 
+void Painter2D::Triangle(Vec2 a, Vec2 b, Vec2 c, const Color& color, unsigned texture, Vec2 uvA, Vec2 uvB,
+                         Vec2 uvC) {
+    const unsigned tex = texture ? texture : m_white;
+    if (tex != m_batchTexture) {
+        Flush();
+        m_batchTexture = tex;
+    }
+    const Vec4 col(color.r, color.g, color.b, color.a);
+    m_batch.insert(m_batch.end(), {QuadVertex{a, uvA, col, 0.f}, QuadVertex{b, uvB, col, 0.f},
+                                   QuadVertex{c, uvC, col, 0.f}});
+}
+
 void Painter2D::Text(const std::string& utf8, Vec2 boxMin, Vec2 boxMax, float pixelSize, const Color& color,
-                     TextAlign align) {
+                     TextAlign align, TextVAlign valign) {
     const FontAtlas* font = Font(pixelSize);
     if (!font || utf8.empty()) return;
     const unsigned tex = FontTexture(*font);
@@ -150,7 +162,9 @@ void Painter2D::Text(const std::string& utf8, Vec2 boxMin, Vec2 boxMax, float pi
     for (std::string line; std::getline(ss, line);) lines.push_back(line);
     const float lineH = font->lineHeight();
     const float blockH = lineH * float(lines.size());
-    float top = (boxMin.y + boxMax.y) * 0.5f + blockH * 0.5f;
+    float top = valign == TextVAlign::Top      ? boxMax.y
+                : valign == TextVAlign::Bottom ? boxMin.y + blockH
+                                               : (boxMin.y + boxMax.y) * 0.5f + blockH * 0.5f;
     for (const std::string& line : lines) {
         const float w = font->LineWidth(line);
         float x = align == TextAlign::Left ? boxMin.x

@@ -123,7 +123,15 @@ void SceneRenderer::Render(Scene& scene, const CameraView& camera, int width, in
     const RenderSettings* settings = scene.FindFirst<RenderSettings>();
     if (!settings) settings = &defaults;
 
-    glViewport(0, 0, width, height);
+    const bool part = camera.viewportWidth > 0 && camera.viewportHeight > 0;
+    if (part) {
+        glViewport(camera.viewportX, camera.viewportY, camera.viewportWidth, camera.viewportHeight);
+        // Clearing follows the scissor, so a small camera clears only its own part.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(camera.viewportX, camera.viewportY, camera.viewportWidth, camera.viewportHeight);
+    } else {
+        glViewport(0, 0, width, height);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // The view mirrors z, which flips winding; both sides are drawn.
@@ -135,6 +143,7 @@ void SceneRenderer::Render(Scene& scene, const CameraView& camera, int width, in
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
+    glDisable(GL_SCISSOR_TEST);
 
     m_lit.Use();
     m_lit.Set("uView", camera.view);

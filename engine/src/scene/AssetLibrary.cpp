@@ -19,9 +19,12 @@ static std::shared_ptr<const void> LoadTemplate(const fs::path& path, const std:
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    Json j = Json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded()) {
-        error = path.string() + ": not valid JSON";
+    Json j;
+    try {
+        j = Json::parse(ss.str());
+    } catch (const Json::exception& e) {
+        // The parser's message carries the line and column of the fault.
+        error = path.string() + ": not valid JSON: " + e.what();
         return nullptr;
     }
     auto t = std::make_shared<Template>();

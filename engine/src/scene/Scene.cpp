@@ -15,12 +15,13 @@ Scene::Scene(Services& services, std::string name) : m_services(&services), m_na
 Scene::~Scene() {
     m_sequences.StopEverything();
     // Components may look at each other while being torn down; give every
-    // one its destroy step while all still exist.
+    // one its destroy step while all still exist. One never created (hidden
+    // all along, or in a scene that failed to load) ran nothing and ends so.
     for (auto& o : m_objects)
         for (auto& c : o->m_components)
             if (!c->m_destroyed) {
                 c->m_destroyed = true;
-                c->OnDestroy();
+                if (c->m_created) c->OnDestroy();
             }
     m_systems.clear();
     m_objects.clear();
@@ -349,7 +350,7 @@ void Scene::EndFrame() {
     // Destroy steps run before anything is freed.
     for (auto& o : m_objects)
         for (auto& c : o->m_components)
-            if (c->m_destroyed && m_dead.count(c.get())) c->OnDestroy();
+            if (c->m_destroyed && c->m_created && m_dead.count(c.get())) c->OnDestroy();
 
     ClearReferences();
     std::erase_if(m_invokes, [&](const DelayedCall& c) { return m_dead.count(c.target) > 0; });

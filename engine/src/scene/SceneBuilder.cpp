@@ -4,6 +4,7 @@
 #include "engine/scene/Registry.h"
 
 #include <algorithm>
+#include <set>
 
 namespace lb {
 
@@ -33,6 +34,9 @@ struct SceneBuilder::Scope : ReferenceResolver {
     };
     std::vector<Fixup> fixups;
     bool resolving = false;
+    // Fields already set from this file: a second value would replace storage
+    // that pending fixups still point into.
+    std::set<std::pair<const Component*, std::string>> assigned;
 
     GameObject* ResolveObject(const std::string& path, std::string& error) override {
         GameObject* o = nullptr;
@@ -95,17 +99,25 @@ bool SceneBuilder::BuildScene(const Json& doc, const std::string& file,
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (!IsSceneKey(it.key())) Error(scope, "", it.key(), "unknown key in a scene file");
+    if (auto st = doc.find("settings"); st != doc.end() && !st->is_object())
+        Error(scope, "", "settings", "expected an object of settings");
     auto objs = doc.find("objects");
     if (objs == doc.end() || !objs->is_array()) {
         Error(scope, "", "objects", "a scene file needs a list of \"objects\"");
         return false;
     }
     m_scene.SuspendLifecycle();
+    const size_t rootsBefore = m_scene.roots().size();
     std::vector<std::string> stack;
     for (const Json& o : *objs) BuildObject(o, nullptr, scope, "", stack);
     scope.RunFixups();
     m_scene.ResumeLifecycle();
-    return errors.size() == before;
+    if (errors.size() == before) return true;
+    // A faulty file leaves nothing behind, even in a scene that already has objects.
+    const std::vector<GameObject*> built(m_scene.roots().begin() + std::ptrdiff_t(rootsBefore),
+                                         m_scene.roots().end());
+    for (GameObject* o : built) m_scene.Destroy(o);
+    return false;
 }
 
 GameObject* SceneBuilder::BuildTemplate(const Template& t, Transform* parent,
@@ -118,7 +130,7 @@ GameObject* SceneBuilder::BuildTemplate(const Template& t, Transform* parent,
     outer.file = t.file;
     std::vector<std::string> stack;
     m_scene.SuspendLifecycle();
-    GameObject* root = BuildObjectFromTemplate(t, parent, outer, stack);
+    GameObject* root = BuildObjectFromTemplate(t, parent, outer, "", stack);
     outer.RunFixups();
     if (root) {
         if (position) root->transform().SetPosition(*position);
@@ -134,11 +146,12 @@ GameObject* SceneBuilder::BuildTemplate(const Template& t, Transform* parent,
 }
 
 GameObject* SceneBuilder::BuildObjectFromTemplate(const Template& t, Transform* parent, Scope& outer,
+                                                  const std::string& where,
                                                   std::vector<std::string>& stack) {
     if (std::find(stack.begin(), stack.end(), t.name) != stack.end()) {
         std::string chain;
         for (auto& s : stack) chain += s + " -> ";
-        Error(outer, "", "template", "template '" + t.name + "' includes itself (" + chain + t.name + ")");
+        Error(outer, where, "template", "template '" + t.name + "' includes itself (" + chain + t.name + ")");
         return nullptr;
     }
     stack.push_back(t.name);
@@ -171,6 +184,8 @@ GameObject* SceneBuilder::BuildObject(const Json& desc, Transform* parent, Scope
     }
     if (name.find('/') != std::string::npos)
         Error(scope, JoinPath(pathPrefix, name), "name", "an object name cannot hold '/'");
+    else if (name.empty())
+        Error(scope, pathPrefix, "name", "an object name cannot be empty (paths could not reach it)");
 
     GameObject* obj = nullptr;
     bool isInstance = false;
@@ -188,7 +203,7 @@ GameObject* SceneBuilder::BuildObject(const Json& desc, Transform* parent, Scope
             Error(scope, JoinPath(pathPrefix, name), "template", err);
             return nullptr;
         }
-        obj = BuildObjectFromTemplate(*t, parent, scope, stack);
+        obj = BuildObjectFromTemplate(*t, parent, scope, JoinPath(pathPrefix, name), stack);
         if (!obj) return nullptr;
         if (desc.find("name") == desc.end()) name = obj->name();
     } else {
@@ -306,6 +321,10 @@ void SceneBuilder::ApplyComponent(GameObject& o, const Json& desc, Scope& scope,
             Error(scope, path, where, "is run-time state, not a setting");
             continue;
         }
+        if (!scope.assigned.insert({comp, key}).second) {
+            Error(scope, path, where, "is set twice in this file");
+            continue;
+        }
         FieldContext ctx;
         ctx.refs = &scope;
         scope.curObject = path;
@@ -338,7 +357,7 @@ void SceneBuilder::ApplyOverrides(GameObject& root, const Json& list, Scope& sco
             Error(scope, path, "overrides", "the template has no object at '" + sub + "'");
             continue;
         }
-        const std::string target = JoinPath(path, sub);
+        const std::string target = sub.empty() ? path : JoinPath(path, sub);
         for (auto it = ov.begin(); it != ov.end(); ++it) {
             const std::string& k = it.key();
             if (k != "path" && k != "active" && k != "tag" && k != "layer" && k != "position" &&

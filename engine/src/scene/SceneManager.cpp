@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -19,9 +20,11 @@ SceneManager::~SceneManager() {
 void SceneManager::ScanCatalogue(const fs::path& scenesDir) {
     std::error_code ec;
     if (!fs::is_directory(scenesDir, ec)) return;
-    for (auto& e : fs::directory_iterator(scenesDir, ec)) {
-        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-        m_files[e.path().stem().string()] = e.path();
+    // The error-code forms throughout: an unreadable entry is skipped, never thrown.
+    for (fs::directory_iterator it(scenesDir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc) || it->path().extension() != ".json") continue;
+        m_files[it->path().stem().string()] = it->path();
     }
 }
 
@@ -56,6 +59,13 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::stri
         Log::Write("Scene '" + name + "' is not a scene of the game; staying in '" + activeName() + "'");
         return nullptr;
     }
+    if (m_async) {
+        // Whoever waits on the superseded load must not wait forever.
+        Log::Write("Scene '" + m_async->op->sceneName + "' load replaced by '" + name + "'");
+        m_async->op->failed = true;
+        m_async->op->isDone = true;
+        m_async.reset();
+    }
     Async a;
     a.op = std::make_shared<SceneLoadOperation>();
     a.op->sceneName = name;
@@ -77,7 +87,8 @@ bool SceneManager::ReadDoc(const std::string& name, Json& doc, std::string& file
     ss << in.rdbuf();
     try {
         doc = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Not only parse errors: a number too large for a double is out_of_range.
         errors.push_back({file, "", "", std::string("not valid JSON: ") + e.what()});
         return false;
     }
@@ -107,7 +118,7 @@ std::unique_ptr<Scene> SceneManager::BuildFile(const fs::path& file, const std::
     Json doc;
     try {
         doc = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         errors.push_back({file.string(), "", "", std::string("not valid JSON: ") + e.what()});
         return nullptr;
     }
@@ -151,7 +162,10 @@ bool SceneManager::LoadNow(const std::string& name) {
     std::vector<BuildError> errors;
     auto scene = Build(name, errors);
     for (auto& e : errors) Log::Write(e.ToString());
-    if (!scene) return false;
+    if (!scene) {
+        Log::Write("Scene '" + name + "' could not be loaded; staying in '" + activeName() + "'");
+        return false;
+    }
     m_pending.reset();
     Activate(std::move(scene));
     return true;

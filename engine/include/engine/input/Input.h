@@ -101,6 +101,11 @@ public:
     /// keeps nothing held). Nothing reads as released; the pointer position stays.
     void Reset();
 
+    /// The game asks for the pointer while the player walks (mouse look) and
+    /// gives it back for menus; a windowed front-end captures it then.
+    void SetCursorLocked(bool locked) { m_cursorLocked = locked; }
+    bool cursorLocked() const { return m_cursorLocked; }
+
 private:
     // Presses and releases are kept as a count of edges not yet shown to a
     // frame. Edges always alternate and the newest one matches `held`, so the
@@ -130,6 +135,7 @@ private:
     std::vector<Touch> m_touches;
     std::vector<Finger> m_fingers;
     Vec2 m_mouse{0, 0};
+    bool m_cursorLocked = false;
     std::map<std::string, float> m_axes;
     std::map<std::string, ButtonState> m_buttons;
     std::map<std::string, ButtonState> m_keys;

@@ -11,6 +11,7 @@
 namespace lb::render {
 
 enum class TextAlign { Left, Center, Right };
+enum class TextVAlign { Top, Middle, Bottom };
 
 /// Screen-space drawing in pixels (origin bottom-left): coloured or
 /// textured rectangles and text. Draws are batched per texture and flushed
@@ -25,10 +26,12 @@ public:
     /// `texture` 0 draws flat colour; uv in texture space (v up).
     void Rect(Vec2 min, Vec2 max, const Color& color, unsigned texture = 0, Vec2 uvMin = {0, 0},
               Vec2 uvMax = {1, 1});
-    /// One line or several ('\n'); `box` is where it is laid out, vertical
-    /// centring inside the box.
+    /// A filled triangle (radial fills).
+    void Triangle(Vec2 a, Vec2 b, Vec2 c, const Color& color, unsigned texture = 0, Vec2 uvA = {0, 0},
+                  Vec2 uvB = {0, 0}, Vec2 uvC = {0, 0});
+    /// One line or several ('\n') laid out inside `box`.
     void Text(const std::string& utf8, Vec2 boxMin, Vec2 boxMax, float pixelSize, const Color& color,
-              TextAlign align);
+              TextAlign align, TextVAlign valign = TextVAlign::Middle);
     void End();
 
     /// The atlas for a pixel size (rounded), made on first use.

@@ -28,6 +28,8 @@ struct CameraView {
     /// Clears colour and depth first (the first camera), or depth only
     /// (an overlay camera drawn on top).
     bool clearColor = true;
+    /// Part of the framebuffer it draws into (width 0: all of it).
+    int viewportX = 0, viewportY = 0, viewportWidth = 0, viewportHeight = 0;
 };
 
 /// A view from a transform-like pose and lens numbers.

@@ -43,6 +43,7 @@ private:
     GameObject* BuildObject(const Json& desc, Transform* parent, Scope& scope,
                             const std::string& pathPrefix, std::vector<std::string>& templateStack);
     GameObject* BuildObjectFromTemplate(const Template& t, Transform* parent, Scope& outer,
+                                        const std::string& where,
                                         std::vector<std::string>& templateStack);
     void ApplyObjectKeys(GameObject& o, const Json& desc, Scope& scope, const std::string& path,
                          bool isInstance);

@@ -1,0 +1,44 @@
+#include "app/ContentLocator.h"
+
+namespace lb::app {
+
+namespace fs = std::filesystem;
+
+fs::path ExecutablePath(const char* argv0) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && !self.empty()) return self;
+    if (!argv0 || !*argv0) return {};
+    fs::path p = fs::absolute(argv0, ec);
+    return ec ? fs::path(argv0) : p;
+}
+
+// Is `inner` at or below `outer`? Both made canonical, so links and ".." do not fool it.
+static bool IsInside(const fs::path& inner, const fs::path& outer) {
+    std::error_code ec;
+    const fs::path a = fs::weakly_canonical(inner, ec);
+    if (ec) return false;
+    const fs::path b = fs::weakly_canonical(outer, ec);
+    if (ec) return false;
+    auto ai = a.begin();
+    for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai) {
+        if (bi->empty()) continue;  // trailing separator
+        if (ai == a.end() || *ai != *bi) return false;
+    }
+    return true;
+}
+
+std::optional<fs::path> FindContentDir(const fs::path& exe) {
+    std::error_code ec;
+    if (exe.empty()) return std::nullopt;
+    const fs::path dir = exe.parent_path();
+    const fs::path installed = dir / ".." / "share" / "lastbell" / "content";
+    if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec);
+#if defined(LASTBELL_BUILD_TREE) && defined(LASTBELL_SOURCE_CONTENT)
+    if (IsInside(exe, LASTBELL_BUILD_TREE) && fs::is_directory(LASTBELL_SOURCE_CONTENT, ec))
+        return fs::path(LASTBELL_SOURCE_CONTENT);
+#endif
+    return std::nullopt;
+}
+
+}  // namespace lb::app

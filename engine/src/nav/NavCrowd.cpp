@@ -1,0 +1,149 @@
+#include "NavCrowd.h"
+
+#include "NavMeshDetour.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+
+#include <algorithm>
+
+namespace lb {
+namespace {
+
+dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
+    dtCrowdAgentParams d{};
+    d.radius = p.radius;
+    d.height = p.height;
+    d.maxAcceleration = p.maxAcceleration;
+    d.maxSpeed = p.maxSpeed;
+    // Look far enough ahead to steer around others at walking speed.
+    d.collisionQueryRange = std::max(p.radius * 12.0f, 2.0f);
+    d.pathOptimizationRange = std::max(p.radius * 30.0f, 10.0f);
+    d.separationWeight = 2.0f;
+    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    // An agent held still needs no velocity sampling, and the sampler divides by the top speed.
+    if (!(p.maxSpeed > 0)) d.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+    d.obstacleAvoidanceType = 0;
+    d.queryFilterType = 0;
+    return d;
+}
+
+}  // namespace
+
+NavCrowd::NavCrowd(const NavMesh& mesh, int capacity) : m_mesh(mesh), m_capacity(capacity) {
+    m_crowd = dtAllocCrowd();
+    const NavMeshSettings& s = mesh.settings();
+    if (!m_crowd || !m_crowd->init(capacity, std::max(s.agentRadius, 0.1f), mesh.detour().mesh)) {
+        dtFreeCrowd(m_crowd);
+        m_crowd = nullptr;
+        return;
+    }
+    // Medium-quality velocity sampling: good enough to pass in a corridor.
+    dtObstacleAvoidanceParams avoid = *m_crowd->getObstacleAvoidanceParams(0);
+    avoid.velBias = 0.5f;
+    avoid.adaptiveDivs = 7;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 3;
+    m_crowd->setObstacleAvoidanceParams(0, &avoid);
+    dtQueryFilter* filter = m_crowd->getEditableFilter(0);
+    filter->setIncludeFlags(nav::kWalkFlag);
+    filter->setExcludeFlags(0);
+}
+
+NavCrowd::~NavCrowd() {
+    dtFreeCrowd(m_crowd);
+}
+
+int NavCrowd::Add(const Vec3& position, const NavAgentParams& params) {
+    const dtCrowdAgentParams p = ToDetour(params);
+    return m_crowd->addAgent(&position.x, &p);
+}
+
+void NavCrowd::Remove(int index) {
+    m_crowd->removeAgent(index);
+}
+
+void NavCrowd::SetParams(int index, const NavAgentParams& params) {
+    const dtCrowdAgentParams p = ToDetour(params);
+    m_crowd->updateAgentParameters(index, &p);
+}
+
+void NavCrowd::Teleport(int index, dtPolyRef ref, const Vec3& position) {
+    dtCrowdAgent* ag = m_crowd->getEditableAgent(index);
+    ag->corridor.reset(ref, &position.x);
+    ag->boundary.reset();
+    ag->partial = false;
+    ag->topologyOptTime = 0;
+    ag->targetReplanTime = 0;
+    ag->nneis = 0;
+    ag->ncorners = 0;
+    dtVcopy(ag->npos, &position.x);
+    dtVset(ag->dvel, 0, 0, 0);
+    dtVset(ag->nvel, 0, 0, 0);
+    dtVset(ag->vel, 0, 0, 0);
+    ag->state = DT_CROWDAGENT_STATE_WALKING;
+    m_crowd->resetMoveTarget(index);
+}
+
+void NavCrowd::SetPath(int index, const dtPolyRef* path, int count, const Vec3& corridorEnd,
+                       dtPolyRef targetRef, const Vec3& targetPos) {
+    dtCrowdAgent* ag = m_crowd->getEditableAgent(index);
+    count = std::min(count, kMaxCorridor);
+    ag->corridor.setCorridor(&corridorEnd.x, path, count);
+    ag->boundary.reset();
+    ag->partial = path[count - 1] != targetRef;
+    // What requestMoveTarget would leave once its path came back from the queue.
+    ag->targetRef = targetRef;
+    dtVcopy(ag->targetPos, &targetPos.x);
+    ag->targetPathqRef = DT_PATHQ_INVALID;
+    ag->targetReplan = false;
+    ag->targetReplanTime = 0;
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+}
+
+void NavCrowd::ClearPath(int index) {
+    m_crowd->resetMoveTarget(index);
+}
+
+Vec3 NavCrowd::Position(int index) const {
+    const dtCrowdAgent* ag = m_crowd->getAgent(index);
+    return Vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
+}
+
+Vec3 NavCrowd::Velocity(int index) const {
+    const dtCrowdAgent* ag = m_crowd->getAgent(index);
+    return Vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
+}
+
+dtPolyRef NavCrowd::Poly(int index) const {
+    return m_crowd->getAgent(index)->corridor.getFirstPoly();
+}
+
+bool NavCrowd::Pending(int index) const {
+    const unsigned char s = m_crowd->getAgent(index)->targetState;
+    return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           s == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+void NavCrowd::Corners(int index, std::vector<Vec3>& out) const {
+    out.clear();
+    const dtCrowdAgent* ag = m_crowd->getAgent(index);
+    const dtPathCorridor& c = ag->corridor;
+    if (c.getPathCount() == 0) return;
+    float corners[nav::kMaxCorners * 3];
+    int n = 0;
+    const dtStatus st = m_mesh.detour().query->findStraightPath(
+        ag->npos, c.getTarget(), c.getPath(), c.getPathCount(), corners, nullptr, nullptr, &n,
+        nav::kMaxCorners);
+    if (dtStatusFailed(st)) return;
+    out.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        out.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+}
+
+void NavCrowd::Update(float dt) {
+    m_crowd->update(dt, nullptr);
+}
+
+}  // namespace lb

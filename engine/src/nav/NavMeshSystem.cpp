@@ -1,0 +1,283 @@
+#include "engine/nav/NavMeshSystem.h"
+
+#include "NavCrowd.h"
+#include "NavMeshDetour.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/NavGeometry.h"
+#include "engine/scene/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lb {
+namespace {
+
+constexpr int kFirstCrowdSize = 64;
+// An object further than this from where its agent left it was moved by a script.
+constexpr float kMovedThreshold = 1e-3f;
+// An agent this close to where it should stop counts as arrived; the crowd's
+// own braking near the goal would take long to cover the last centimetres.
+constexpr float kArrivalSlack = 0.05f;
+// Below this speed an agent keeps its heading instead of turning to jitter.
+constexpr float kTurnMinSpeed = 0.1f;
+
+thread_local std::vector<dtPolyRef> t_pathBuffer;
+
+float CornersLength(const std::vector<Vec3>& corners) {
+    float sum = 0;
+    for (size_t i = 1; i < corners.size(); ++i) sum += math::Distance(corners[i - 1], corners[i]);
+    return sum;
+}
+
+}  // namespace
+
+NavMeshSystem::NavMeshSystem(Scene& scene) : m_scene(scene) {}
+
+NavMeshSystem::~NavMeshSystem() {
+    for (NavMeshAgent* a : m_agents) {
+        a->m_system = nullptr;
+        a->m_crowdIndex = -1;
+    }
+    m_crowd.reset();
+    m_mesh.reset();
+}
+
+NavMeshSystem* NavMeshSystem::Of(Scene& scene) {
+    return &scene.System<NavMeshSystem>();
+}
+
+bool NavMeshSystem::Build(const NavGeometry& geometry, const NavMeshSettings& settings,
+                          std::string& error) {
+    auto mesh = NavMesh::Build(geometry, settings, error);
+    if (!mesh) return false;
+    int capacity = kFirstCrowdSize;
+    while (size_t(capacity) < m_agents.size()) capacity *= 2;
+    auto crowd = std::make_unique<NavCrowd>(*mesh, capacity);
+    if (!crowd->ok()) {
+        error = "navigation mesh: could not set up the crowd of agents";
+        return false;
+    }
+    // The old crowd points into the old mesh: it goes first.
+    for (NavMeshAgent* a : m_agents) a->m_crowdIndex = -1;
+    m_crowd.reset();
+    m_mesh = std::move(mesh);
+    m_crowd = std::move(crowd);
+    for (NavMeshAgent* a : m_agents) Join(*a);
+    return true;
+}
+
+void NavMeshSystem::Register(NavMeshAgent& agent) {
+    if (std::find(m_agents.begin(), m_agents.end(), &agent) == m_agents.end())
+        m_agents.push_back(&agent);
+    agent.m_system = this;
+    Join(agent);
+}
+
+void NavMeshSystem::Unregister(NavMeshAgent& agent) {
+    Leave(agent);
+    m_agents.erase(std::remove(m_agents.begin(), m_agents.end(), &agent), m_agents.end());
+    agent.m_system = nullptr;
+}
+
+namespace {
+
+// The agent's settings as the crowd can use them; a bad value is logged
+// once and replaced.
+NavAgentParams ParamsOf(NavMeshAgent& agent, const NavMeshSettings& mesh, bool& logged) {
+    NavAgentParams p;
+    std::string bad;
+    auto take = [&](const char* name, float v, bool ok, float fallback) {
+        if (ok && std::isfinite(v)) return v;
+        if (bad.empty()) bad = std::string(name) + " is " + math::FormatFloat(v);
+        return fallback;
+    };
+    p.radius =
+        take("radius", agent.radius, agent.radius > 0 && agent.radius <= 50, mesh.agentRadius);
+    p.height =
+        take("height", agent.height, agent.height > 0 && agent.height <= 100, mesh.agentHeight);
+    p.maxSpeed = take("speed", agent.speed, agent.speed >= 0, 0.0f);
+    p.maxAcceleration = take("acceleration", agent.acceleration, agent.acceleration >= 0, 0.0f);
+    take("stoppingDistance", agent.stoppingDistance, agent.stoppingDistance >= 0, 0.0f);
+    take("angularSpeed", agent.angularSpeed, true, 0.0f);
+    if (!bad.empty() && !logged) {
+        Log::Write("NavMeshAgent on '" + agent.gameObject().Path() + "': " + bad +
+                   ", which cannot be used; a safe value stands in");
+        logged = true;
+    }
+    return p;
+}
+
+}  // namespace
+
+bool NavMeshSystem::Join(NavMeshAgent& agent) {
+    if (agent.m_crowdIndex >= 0) return true;
+    auto refuse = [&](const std::string& why) {
+        if (!agent.m_placementLogged)
+            Log::Write("NavMeshAgent on '" + agent.gameObject().Path() + "' does not move: " + why);
+        agent.m_placementLogged = true;
+        return false;
+    };
+    if (!m_mesh) return refuse("the scene has no navigation mesh");
+    const NavMesh::Detour& d = m_mesh->detour();
+    const Vec3 pos = agent.transform().position();
+    dtPolyRef ref = 0;
+    Vec3 onMesh;
+    if (!d.Nearest(pos, d.PlacementExtents(m_mesh->settings()), ref, onMesh))
+        return refuse("its object at " + math::FormatVec3(pos) + " is not on the navigation mesh");
+    const NavAgentParams params = ParamsOf(agent, m_mesh->settings(), agent.m_settingsLogged);
+    int index = m_crowd->Add(onMesh, params);
+    if (index < 0) {
+        Grow();
+        index = m_crowd->Add(onMesh, params);
+    }
+    if (index < 0) return refuse("the crowd has no room for another agent");
+    agent.m_crowdIndex = index;
+    agent.m_lastPosition = pos;
+    agent.m_placementLogged = false;
+    if (agent.m_hasTarget && !Plan(agent, agent.m_destination)) agent.m_hasTarget = false;
+    return true;
+}
+
+void NavMeshSystem::Leave(NavMeshAgent& agent) {
+    if (agent.m_crowdIndex >= 0 && m_crowd) m_crowd->Remove(agent.m_crowdIndex);
+    agent.m_crowdIndex = -1;
+}
+
+void NavMeshSystem::Grow() {
+    auto bigger = std::make_unique<NavCrowd>(*m_mesh, m_crowd->capacity() * 2);
+    if (!bigger->ok()) return;
+    std::vector<std::pair<NavMeshAgent*, Vec3>> placed;
+    for (NavMeshAgent* a : m_agents)
+        if (a->m_crowdIndex >= 0) placed.emplace_back(a, m_crowd->Position(a->m_crowdIndex));
+    m_crowd = std::move(bigger);
+    for (auto& [a, pos] : placed) {
+        a->m_crowdIndex = m_crowd->Add(pos, ParamsOf(*a, m_mesh->settings(), a->m_settingsLogged));
+        if (a->m_crowdIndex >= 0 && a->m_hasTarget && !Plan(*a, a->m_destination))
+            a->m_hasTarget = false;
+    }
+}
+
+bool NavMeshSystem::Plan(NavMeshAgent& agent, const Vec3& target) {
+    if (agent.m_crowdIndex < 0 || !m_mesh) return false;
+    const NavMesh::Detour& d = m_mesh->detour();
+    dtPolyRef endRef = 0;
+    Vec3 end;
+    if (!d.Nearest(target, NavMesh::Detour::DestinationExtents(m_mesh->settings()), endRef, end))
+        return false;
+    const int index = agent.m_crowdIndex;
+    const dtPolyRef startRef = m_crowd->Poly(index);
+    const Vec3 start = m_crowd->Position(index);
+    if (startRef == 0) return false;
+
+    auto& path = t_pathBuffer;
+    const NavMesh::Detour::PathResult found = d.FindPath(startRef, start, endRef, end, path);
+    if (found.count == 0) return false;
+    const int count = found.count;
+    const bool ranOut = found.ranOut;
+    const dtPolyRef last = path[size_t(count - 1)];
+    const Vec3 pathEnd = found.end;
+
+    const int kept = std::min(count, NavCrowd::kMaxCorridor);
+    const bool whole = kept == count && !ranOut;
+    const Vec3 corridorEnd = kept == count ? pathEnd : d.ClosestOnPoly(path[size_t(kept - 1)], end);
+    // For a cut path the crowd keeps the real end and plans the rest near the cut.
+    m_crowd->SetPath(index, path.data(), kept, corridorEnd, whole ? last : endRef,
+                     whole ? pathEnd : end);
+    agent.m_destination = target;
+    agent.m_pathEnd = ranOut ? end : pathEnd;
+    agent.m_hasTarget = true;
+    return true;
+}
+
+void NavMeshSystem::FollowObject(NavMeshAgent& agent, const Vec3& position) {
+    const NavMesh::Detour& d = m_mesh->detour();
+    dtPolyRef ref = 0;
+    Vec3 onMesh;
+    if (!d.Nearest(position, d.PlacementExtents(m_mesh->settings()), ref, onMesh)) {
+        Leave(agent);
+        Join(agent);  // logs why it stays put
+        return;
+    }
+    m_crowd->Teleport(agent.m_crowdIndex, ref, onMesh);
+    agent.m_lastPosition = position;
+    if (agent.m_hasTarget && !Plan(agent, agent.m_destination)) agent.m_hasTarget = false;
+}
+
+bool NavMeshSystem::Warp(NavMeshAgent& agent, const Vec3& position) {
+    if (!m_mesh) return false;
+    const NavMesh::Detour& d = m_mesh->detour();
+    dtPolyRef ref = 0;
+    Vec3 onMesh;
+    if (!d.Nearest(position, d.PlacementExtents(m_mesh->settings()), ref, onMesh)) return false;
+    agent.m_hasTarget = false;
+    agent.transform().SetPosition(onMesh);
+    if (agent.m_crowdIndex < 0) {
+        if (!Join(agent)) return false;
+    } else {
+        m_crowd->Teleport(agent.m_crowdIndex, ref, onMesh);
+    }
+    agent.m_lastPosition = agent.transform().position();
+    return true;
+}
+
+void NavMeshSystem::UpdateParams(NavMeshAgent& agent, float remaining) {
+    NavAgentParams p = ParamsOf(agent, m_mesh->settings(), agent.m_settingsLogged);
+    const float stop = agent.stoppingDistance >= 0 ? agent.stoppingDistance : 0.0f;
+    if (agent.isStopped) {
+        p.maxSpeed = 0;
+    } else if (remaining >= 0) {
+        const float left = remaining - stop;
+        if (left <= kArrivalSlack) p.maxSpeed = 0;
+        // Brake so as to come to rest at the stopping distance.
+        else if (p.maxAcceleration > 0)
+            p.maxSpeed = std::min(p.maxSpeed, std::sqrt(2.0f * p.maxAcceleration * left));
+    }
+    m_crowd->SetParams(agent.m_crowdIndex, p);
+}
+
+void NavMeshSystem::WriteBack(NavMeshAgent& agent, float dt) {
+    Transform& t = agent.transform();
+    t.SetPosition(m_crowd->Position(agent.m_crowdIndex));
+    agent.m_lastPosition = t.position();
+    Vec3 v = m_crowd->Velocity(agent.m_crowdIndex);
+    v.y = 0;
+    const float turn = agent.angularSpeed * dt;
+    if (math::Magnitude(v) > kTurnMinSpeed && std::isfinite(turn) && turn > 0)
+        t.SetRotation(math::RotateTowards(t.rotation(), math::LookRotation(v), turn));
+}
+
+void NavMeshSystem::Step(float dt) {
+    if (!(dt > 0) || m_agents.empty()) return;
+    // Enabling or disabling agents happens outside this step, so the list holds still.
+    if (!m_mesh) {
+        for (NavMeshAgent* a : m_agents) Join(*a);
+        return;
+    }
+    for (NavMeshAgent* a : m_agents) {
+        if (a->m_crowdIndex < 0) {
+            if (!Join(*a)) continue;
+        } else {
+            const Vec3 pos = a->transform().position();
+            if (math::Distance(pos, a->m_lastPosition) > kMovedThreshold) FollowObject(*a, pos);
+            if (a->m_crowdIndex < 0) continue;
+        }
+        float remaining = -1;
+        if (a->m_hasTarget) {
+            m_crowd->Corners(a->m_crowdIndex, m_corners);
+            remaining = CornersLength(m_corners);
+        }
+        UpdateParams(*a, remaining);
+    }
+    m_crowd->Update(dt);
+    for (NavMeshAgent* a : m_agents)
+        if (a->m_crowdIndex >= 0) WriteBack(*a, dt);
+}
+
+void NavMeshSystem::BeforeUpdate() {
+    const Time* time = m_scene.services().time;
+    Step(time ? time->deltaTime() : 0.0f);
+}
+
+}  // namespace lb

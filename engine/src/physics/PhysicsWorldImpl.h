@@ -1,0 +1,118 @@
+#pragma once
+// The Bullet side of a scene's physics world, shared by the world, the
+// queries and the character mover.
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace lb {
+
+class CharacterController;
+
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+/// One collider in the Bullet world.
+struct ColliderEntry {
+    Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's, cached for the cheap pose check
+    uint64_t serial = 0;  // order of joining; keys pairs so reports come in a stable order
+    bool isCharacter = false;
+
+    // What the Bullet objects were built from.
+    ColliderGeometry geometry;
+    Vec3 center{0.f};
+    bool isTrigger = false;
+    uint64_t poseVersion = ~uint64_t(0);
+    ColliderShape world;  // the shape as last placed
+
+    Rigidbody* body = nullptr;  // this entry carries the object's body
+    // The nearest object at or above this one with a body: colliders under the
+    // same body never touch each other, and they move with it.
+    const GameObject* bodyRoot = nullptr;
+    struct BodyKey {
+        float mass = 0, drag = 0, angularDrag = 0;
+        bool useGravity = false, isKinematic = false, freezeRotation = false;
+        bool operator==(const BodyKey&) const = default;
+    } bodyKey;
+
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btCollisionObject> object;
+
+    Vec3 velocityBeforeStep{0.f};
+
+    bool dynamic() const { return body && !bodyKey.isKinematic; }
+    bool mover() const { return body || isCharacter || bodyRoot; }
+    GameObject& gameObject() const { return collider->gameObject(); }
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& owner);
+    ~Impl();
+
+    PhysicsWorld& owner;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::unique_ptr<btOverlapFilterCallback> pairFilter;
+
+    std::vector<std::unique_ptr<ColliderEntry>> entries;
+    uint64_t nextSerial = 1;
+    uint32_t layerTouch[32];  // bit b of layerTouch[a]: layers a and b touch
+
+    using PairKey = std::pair<uint64_t, uint64_t>;  // lower serial first
+    struct Pair {
+        Collider* a;
+        Collider* b;
+    };
+    std::map<PairKey, Pair> triggerPairs;
+    std::map<PairKey, Pair> collisionPairs;
+    std::vector<std::string> reportedMeshFaults;
+
+    static ColliderEntry* EntryOf(const btCollisionObject* o) {
+        return o ? static_cast<ColliderEntry*>(o->getUserPointer()) : nullptr;
+    }
+    ColliderEntry* EntryOf(const Collider& c) const {
+        return c.m_world == &owner && c.m_slot >= 0 && size_t(c.m_slot) < entries.size()
+                   ? entries[size_t(c.m_slot)].get()
+                   : nullptr;
+    }
+    static PairKey KeyOf(const ColliderEntry& a, const ColliderEntry& b) {
+        return a.serial < b.serial ? PairKey{a.serial, b.serial} : PairKey{b.serial, a.serial};
+    }
+    bool Touch(const ColliderEntry& a, const ColliderEntry& b) const;
+
+    /// Full: shapes, bodies and poses. Otherwise poses only (the cheap check
+    /// queries make between full ones).
+    void Sync(bool full);
+    void SyncForQuery();
+    /// Brings one collider up to date: shape, body settings and pose.
+    void Refresh(ColliderEntry& e);
+    uint64_t lastFullSyncFrame = ~uint64_t(0);
+    void Build(ColliderEntry& e);      // (re)makes the Bullet objects from the collider
+    void Place(ColliderEntry& e);      // moves them to the collider's current pose
+    void Unlink(ColliderEntry& e);     // takes them out of the Bullet world
+    Rigidbody* BodyFor(const Collider& c) const;
+    void WriteBack();
+    void ReportContacts();
+    void DeliverTrigger(int kind, Collider& a, Collider& b);
+    void DeliverCollision(Collider& self, Collider& other, const Vec3& relative, const Vec3& point);
+};
+
+}  // namespace lb

@@ -1,0 +1,115 @@
+#pragma once
+// Small navigation scenes built from boxes and floor quads, and a world that
+// holds one with its agents.
+#include "support/TestWorld.h"
+
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/physics/NavGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace lb::test {
+
+/// Triangles wound so that cross(b - a, c - a) points out of the solid.
+class NavGeometryBuilder {
+public:
+    /// A single-sided quad facing up, from (x0, z0) to (x1, z1) at height y.
+    NavGeometryBuilder& Floor(float x0, float z0, float x1, float z1, float y = 0,
+                              NavArea area = NavArea::Walkable) {
+        const int a = Vertex({x0, y, z0}), b = Vertex({x1, y, z0});
+        const int c = Vertex({x1, y, z1}), d = Vertex({x0, y, z1});
+        // (d - a) x (c - a) points up for this layout.
+        Triangle(a, d, c, area);
+        Triangle(a, c, b, area);
+        return *this;
+    }
+    /// A closed axis-aligned box, `size` long, with its centre at `center`.
+    NavGeometryBuilder& Box(const Vec3& center, const Vec3& size,
+                            NavArea area = NavArea::Walkable) {
+        const Vec3 h = size * 0.5f;
+        int v[8];
+        for (int i = 0; i < 8; ++i)
+            v[i] = Vertex(center +
+                          Vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z));
+        static const int faces[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3},
+                                        {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+        for (auto& f : faces) {
+            Triangle(v[f[0]], v[f[1]], v[f[2]], area);
+            Triangle(v[f[0]], v[f[2]], v[f[3]], area);
+        }
+        return *this;
+    }
+    /// A wall box standing on y = 0 from (x0, z0) to (x1, z1).
+    NavGeometryBuilder& Wall(float x0, float z0, float x1, float z1, float height = 3.0f,
+                             NavArea area = NavArea::Walkable) {
+        return Box({(x0 + x1) / 2, height / 2, (z0 + z1) / 2},
+                   {std::fabs(x1 - x0), height, std::fabs(z1 - z0)}, area);
+    }
+    NavGeometry Take() { return std::move(m_geometry); }
+    const NavGeometry& geometry() const { return m_geometry; }
+
+private:
+    int Vertex(const Vec3& v) {
+        m_geometry.vertices.push_back(v);
+        return int(m_geometry.vertices.size()) - 1;
+    }
+    void Triangle(int a, int b, int c, NavArea area) {
+        m_geometry.indices.insert(m_geometry.indices.end(), {a, b, c});
+        m_geometry.areas.push_back(area);
+    }
+    NavGeometry m_geometry;
+};
+
+/// A world whose scene has a navigation mesh, and helpers for its agents.
+class NavWorld {
+public:
+    TestWorld world;
+
+    Scene& scene() { return world.scene(); }
+    NavMeshSystem& nav() { return *NavMeshSystem::Of(scene()); }
+
+    void Build(NavGeometry geometry, const NavMeshSettings& settings = {}) {
+        std::string error;
+        ASSERT_TRUE(nav().Build(geometry, settings, error)) << error;
+    }
+
+    NavMeshAgent* AddAgent(const std::string& name, const Vec3& position, float speed = 3.5f) {
+        GameObject* o = scene().CreateObject(name);
+        o->transform().SetPosition(position);
+        auto* a = o->AddComponent<NavMeshAgent>();
+        a->speed = speed;
+        return a;
+    }
+
+    /// Runs frames until `done` holds or `seconds` of game time passed; true when it held.
+    bool RunUntil(const std::function<bool()>& done, float seconds,
+                  const std::function<void()>& eachFrame = {}) {
+        const double until = world.time.time() + seconds;
+        while (world.time.time() < until) {
+            world.Frame();
+            if (eachFrame) eachFrame();
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    /// Runs until the agent stands still (speed below 1 cm/s) with its path done.
+    bool RunUntilAtRest(NavMeshAgent& a, float seconds) {
+        return RunUntil(
+            [&] {
+                return math::Magnitude(a.velocity()) < 0.01f &&
+                       a.remainingDistance() <= a.stoppingDistance + 0.1f;
+            },
+            seconds);
+    }
+};
+
+inline float FlatDistance(const Vec3& a, const Vec3& b) {
+    return math::Distance(Vec3(a.x, 0, a.z), Vec3(b.x, 0, b.z));
+}
+
+}  // namespace lb::test

@@ -1,0 +1,233 @@
+// Ray casts: layers, exact distances, triggers, and what the ray cannot see.
+#include "PhysicsFixture.h"
+
+#include "engine/physics/PhysicsComponents.h"
+
+#include <gtest/gtest.h>
+
+namespace lb {
+namespace {
+
+using test::PhysicsScene;
+
+TEST(RaycastTest, AWallOnAMaskedLayerBlocksAndOneOutsideTheMaskDoesNot) {
+    PhysicsScene w;
+    w.Box("Near", {0, 0, 5}, {4, 4, 0.2f}, /*layer*/ 8);
+    w.Box("Far", {0, 0, 10}, {4, 4, 0.2f}, /*layer*/ 0);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit, 100, LayerMask{1u << 8 | 1u}));
+    EXPECT_EQ(hit.gameObject->name(), "Near");
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit, 100, LayerMask{1u}));
+    EXPECT_EQ(hit.gameObject->name(), "Far");
+    EXPECT_FALSE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit, 100, LayerMask{1u << 3}));
+}
+
+TEST(RaycastTest, TheDefaultMaskSkipsLayerTwoOnly) {
+    PhysicsScene w;
+    w.Box("IgnoreRaycast", {0, 0, 3}, {4, 4, 0.2f}, kIgnoreRaycastLayer);
+    w.Box("Wall", {0, 0, 6}, {4, 4, 0.2f}, 31);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->name(), "Wall");
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit, kInfinity, kAllLayers));
+    EXPECT_EQ(hit.gameObject->name(), "IgnoreRaycast");
+}
+
+struct DistanceCase {
+    const char* what;
+    std::function<void(PhysicsScene&)> build;
+    Vec3 origin, direction;
+    float distance;
+    Vec3 normal;
+};
+
+class RaycastDistanceTest : public ::testing::TestWithParam<DistanceCase> {};
+
+TEST_P(RaycastDistanceTest, HitsAtTheExactDistanceWithTheSurfaceNormal) {
+    const DistanceCase& c = GetParam();
+    PhysicsScene w;
+    c.build(w);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(w.scene(), c.origin, c.direction, hit, 1000)) << c.what;
+    EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.what;
+    const Vec3 dir = glm::normalize(c.direction);
+    const Vec3 expectedPoint = c.origin + dir * c.distance;
+    EXPECT_NEAR(glm::length(hit.point - expectedPoint), 0.f, 1e-4f) << c.what;
+    EXPECT_NEAR(glm::length(hit.normal - c.normal), 0.f, 1e-3f) << c.what;
+}
+
+const float kSqrt2 = std::sqrt(2.f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RaycastDistanceTest,
+    ::testing::Values(
+        DistanceCase{"box face", [](PhysicsScene& w) { w.Box("B", {0, 0, 10}, {2, 2, 2}); },
+                     {0.3f, 0.2f, 0}, {0, 0, 1}, 9.f, {0, 0, -1}},
+        DistanceCase{"thin box seen from above",
+                     [](PhysicsScene& w) { w.Box("B", {0, 1, 0}, {4, 0.01f, 4}); },
+                     {0.5f, 7.123f, -0.25f}, {0, -1, 0}, 6.118f, {0, 1, 0}},
+        DistanceCase{"box turned 45 degrees, hit beside its near edge",
+                     [](PhysicsScene& w) {
+                         auto* b = w.Box("B", {0, 0, 10}, {2, 2, 2});
+                         b->transform().SetEulerAngles({0, 45, 0});
+                     },
+                     {0.3f, 0, 0}, {0, 0, 1}, 10.3f - kSqrt2, {1 / kSqrt2, 0, -1 / kSqrt2}},
+        DistanceCase{"scaled box with a centre offset",
+                     [](PhysicsScene& w) {
+                         auto* b = w.Box("B", {0, 0, 10}, {1, 1, 1});
+                         b->center = {0, 0, 1};
+                         b->transform().SetLocalScale({2, 2, 2});
+                     },
+                     {0, 0, 0}, {0, 0, 1}, 11.f, {0, 0, -1}},
+        DistanceCase{"sphere, slanting ray",
+                     [](PhysicsScene& w) { w.Sphere("S", {3, 0, 4}, 1.5f); },
+                     {0, 0, 0}, {3, 0, 4}, 3.5f, {-0.6f, 0, -0.8f}},
+        DistanceCase{"capsule side",
+                     [](PhysicsScene& w) {
+                         auto* c = w.Object("C", {5, 0, 0})->AddComponent<CapsuleCollider>();
+                         c->radius = 0.5f;
+                         c->height = 3.f;
+                     },
+                     {0, 0.9f, 0}, {1, 0, 0}, 4.5f, {-1, 0, 0}},
+        DistanceCase{"capsule cap",
+                     [](PhysicsScene& w) {
+                         auto* c = w.Object("C", {0, 0, 0})->AddComponent<CapsuleCollider>();
+                         c->radius = 0.5f;
+                         c->height = 3.f;
+                     },
+                     {0, 10, 0}, {0, -1, 0}, 8.5f, {0, 1, 0}},
+        DistanceCase{"capsule lying along x",
+                     [](PhysicsScene& w) {
+                         auto* c = w.Object("C", {0, 0, 6})->AddComponent<CapsuleCollider>();
+                         c->radius = 0.25f;
+                         c->height = 4.f;
+                         c->direction = CapsuleDirection::X;
+                     },
+                     {1.5f, 0, 0}, {0, 0, 1}, 5.75f, {0, 0, -1}},
+        DistanceCase{"mesh triangle",
+                     [](PhysicsScene& w) {
+                         auto* m = w.Object("M", {0, 2, 0})->AddComponent<MeshCollider>();
+                         m->vertices = {{-5, 0, -5}, {5, 0, -5}, {0, 0, 5}};
+                         m->indices = {0, 2, 1};
+                     },
+                     {0.1f, 10, 0.2f}, {0, -1, 0}, 8.f, {0, 1, 0}}));
+
+TEST(RaycastTest, LengthLimitsTheRayAndInfinityReachesFar) {
+    PhysicsScene w;
+    w.Box("Far", {0, 0, 5000}, {10, 10, 1});
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit, 4999.f));
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit, kInfinity));
+    EXPECT_NEAR(hit.distance, 4999.5f, 1e-3f);
+    // The direction need not be a unit vector.
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 250}, hit));
+    EXPECT_NEAR(hit.distance, 4999.5f, 1e-3f);
+}
+
+TEST(RaycastTest, BadInputFindsNothing) {
+    PhysicsScene w;
+    w.Box("B", {0, 0, 5}, {2, 2, 2});
+    RaycastHit hit;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 0}, hit));
+    EXPECT_FALSE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit, -1.f));
+    EXPECT_FALSE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit, nan));
+    EXPECT_FALSE(Physics::Raycast(w.scene(), {nan, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_FALSE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, nan, 1}, hit));
+    EXPECT_EQ(hit.collider, nullptr);
+}
+
+TEST(RaycastTest, ARayStartingInsideAColliderPassesOutOfIt) {
+    PhysicsScene w;
+    w.Box("Around", {0, 0, 0}, {2, 2, 2});
+    w.Sphere("Ahead", {0, 0, 5}, 1.f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->name(), "Ahead");
+}
+
+TEST(RaycastTest, HiddenDisabledAndDestroyedCollidersAreNotSeen) {
+    PhysicsScene w;
+    auto* hidden = w.Box("Hidden", {0, 0, 2}, {2, 2, 0.2f});
+    auto* disabled = w.Box("Disabled", {0, 0, 3}, {2, 2, 0.2f});
+    auto* destroyed = w.Box("Destroyed", {0, 0, 4}, {2, 2, 0.2f});
+    w.Box("Back", {0, 0, 8}, {2, 2, 0.2f});
+    hidden->gameObject().SetActive(false);
+    disabled->SetEnabled(false);
+    w.scene().Destroy(&destroyed->gameObject());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->name(), "Back");
+    // Shown again, it blocks again.
+    hidden->gameObject().SetActive(true);
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->name(), "Hidden");
+    w.world.Frame();  // the destroyed one is freed; nothing dangles
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->name(), "Hidden");
+}
+
+TEST(RaycastTest, MovedResizedAndRelayeredCollidersAreSeenAtOnce) {
+    PhysicsScene w;
+    auto* b = w.Box("B", {0, 0, 5}, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    b->transform().SetPosition({0, 0, 7});
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-4f);
+    // An edited size counts from the next frame, or at once after SyncTransforms.
+    b->size = {1, 1, 3};
+    w.physics().SyncTransforms();
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
+    b->size = {1, 1, 5};
+    w.world.Frame();
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    b->size = {1, 1, 3};
+    w.physics().SyncTransforms();
+    // Moving the parent moves the child's collider too.
+    GameObject* parent = w.scene().CreateObject("Parent");
+    b->transform().SetParent(&parent->transform());
+    parent->transform().SetPosition({0, 0, 1});
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-4f);
+    b->gameObject().SetLayer(kIgnoreRaycastLayer);
+    EXPECT_FALSE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit));
+}
+
+TEST(RaycastTest, TriggersAreHitByDefaultAndSkippedWhenAsked) {
+    PhysicsScene w;
+    w.Box("Trigger", {0, 0, 3}, {2, 2, 2}, 0, /*trigger*/ true);
+    w.Box("Wall", {0, 0, 8}, {2, 2, 0.2f});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->name(), "Trigger");
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit, kInfinity, kDefaultRaycastMask,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.gameObject->name(), "Wall");
+    // The scene may turn trigger hits off; an explicit Collide still hits them.
+    w.physics().SetQueriesHitTriggers(false);
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->name(), "Wall");
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit, kInfinity, kDefaultRaycastMask,
+                                 QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.gameObject->name(), "Trigger");
+}
+
+TEST(RaycastTest, ADynamicBodyIsHitWhereTheSimulationPutIt) {
+    PhysicsScene w;
+    w.Floor();
+    auto* box = w.Box("Crate", {0, 5, 0}, {1, 1, 1});
+    box->gameObject().AddComponent<Rigidbody>();
+    w.world.Wait(3.f);
+    EXPECT_NEAR(box->transform().position().y, 0.5f, 0.02f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject->name(), "Crate");
+    EXPECT_NEAR(hit.distance, 10.f - (box->transform().position().y + 0.5f), 1e-4f);
+}
+
+}  // namespace
+}  // namespace lb

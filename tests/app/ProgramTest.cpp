@@ -38,9 +38,10 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // Runs lastbell with `args` (already shell-quoted where needed), `input` on stdin.
-    Result Run(const std::string& args, const std::string& input = "") {
+    // `env` goes in front, as `env` arguments ("-u DISPLAY").
+    Result Run(const std::string& args, const std::string& input = "", const std::string& env = "") {
         std::ofstream(dir / "in") << input;
-        const std::string cmd = "'" LASTBELL_EXE "' " + args + " < '" + (dir / "in").string() +
+        const std::string cmd = (env.empty() ? "" : "env " + env + " ") + "'" LASTBELL_EXE "' " + args + " < '" + (dir / "in").string() +
                                 "' > '" + (dir / "out").string() + "' 2> '" +
                                 (dir / "err").string() + "'";
         const int status = std::system(cmd.c_str());
@@ -66,7 +67,10 @@ TEST_F(ProgramTest, ExitCodesOfEveryMode) {
         {"check --content '" LASTBELL_CONTENT_DIR "'", 0},
         {"check --content " + broken, 1},
         {"check --content '" LASTBELL_FIXTURE_DIR "/no-such-folder'", 2},
-        {"", 1},  // no window in this build yet
+        {"--screenshot x.png", 2},  // which frame?
+        {"--touch --headless --script -", 2},
+        {"--frames 0", 2},
+        {"--scene NoSuchScene --frames 1 --prefs :memory:", 2},
         {"--bogus", 2},
         {"--headless", 2},
         {"--headless --script '" LASTBELL_FIXTURE_DIR "/no-such-script.txt' --prefs :memory:", 2},
@@ -76,6 +80,25 @@ TEST_F(ProgramTest, ExitCodesOfEveryMode) {
         const Result r = Run(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << "lastbell " << c.args << "\n" << r.out << r.err;
     }
+}
+
+TEST_F(ProgramTest, WithoutADisplayTheWindowSaysSoAndPointsToTheConsole) {
+    const Result r = Run("--prefs :memory:", "", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+TEST_F(ProgramTest, TheWindowRendersFramesAndWritesAScreenshot) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("LASTBELL_REQUIRE_DISPLAY")) FAIL() << "no display";
+        GTEST_SKIP() << "no display";
+    }
+    const fs::path shot = dir / "shot.png";
+    const Result r = Run("--scene Empty --frames 3 --size 160x90 --prefs :memory: --screenshot '" + shot.string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ASSERT_TRUE(fs::exists(shot));
+    // A PNG's signature.
+    EXPECT_EQ(ReadFile(shot).substr(1, 3), "PNG");
 }
 
 TEST_F(ProgramTest, AHeadlessScriptPrintsToStdoutAndItsErrorToStderr) {

@@ -40,8 +40,9 @@ bool ReadFile(const std::filesystem::path& path, Json& out, std::string& error) 
     ss << in.rdbuf();
     try {
         out = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        // e.what() carries the line and column of the fault.
+    } catch (const Json::exception& e) {
+        // Not only parse errors: a number too large for a double is
+        // out_of_range. e.what() carries the line and column of the fault.
         error = path.string() + ": not valid JSON (" + e.what() + ")";
         return false;
     }

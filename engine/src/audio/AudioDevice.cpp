@@ -1,5 +1,7 @@
 #include "engine/audio/AudioDevice.h"
 
+#include "engine/audio/AudioClip.h"
+
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/OpenALAudioDevice.h"
 #include "engine/core/Log.h"
@@ -76,6 +78,25 @@ void AudioDevice::AdvanceForFrame(uint64_t frame, float realSeconds) {
     m_advancedAnyFrame = true;
     m_lastFrame = frame;
     Advance(realSeconds);
+}
+
+ObservedAudioDevice::ObservedAudioDevice(std::shared_ptr<AudioDevice> inner) : m_inner(std::move(inner)) {
+    // Start from where the inner device stands.
+    SetListenerVolume(m_inner->listenerVolume());
+    const ListenerPose& p = m_inner->listenerPose();
+    SetListenerPose(p.position, p.forward, p.up);
+    if (m_inner->pausedAll()) PauseAll();
+}
+
+void ObservedAudioDevice::Play(VoiceId voice, const AudioClip& clip, const PlayParams& params) {
+    if (m_listener)
+        m_listener({clip.name(), params.position, ClampVolume(params.spatialBlend) > 0, ClampVolume(params.volume)});
+    m_inner->Play(voice, clip, params);
+}
+
+void ObservedAudioDevice::PlayClipAtPoint(const AudioClip& clip, const Vec3& position, float volume) {
+    if (m_listener) m_listener({clip.name(), position, true, ClampVolume(volume)});
+    m_inner->PlayClipAtPoint(clip, position, volume);
 }
 
 std::unique_ptr<AudioDevice> CreateAudioDevice(bool headless) {

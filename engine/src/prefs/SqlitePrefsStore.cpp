@@ -51,6 +51,11 @@ SqlitePrefsStore::SqlitePrefsStore(std::filesystem::path path, sqlite3* db,
 
 SqlitePrefsStore::~SqlitePrefsStore() {
     if (!m_db) return;
+    if (m_batchDepth > 0) {
+        // A batch its owner never ended: its writes still go in together.
+        m_batchDepth = 1;
+        EndBatch();
+    }
     if (m_needResync) {
         // Last chance to get values written while writing failed.
         if (IsOk(Resync())) m_needResync = false;
@@ -98,12 +103,20 @@ void SqlitePrefsStore::Set(const std::string& key, Value value) {
         it = m_cache.emplace(key, std::move(value)).first;
     }
     if (!m_db) return;
+    if (m_batchDepth > 0) {
+        m_batchKeys.insert(it->first);
+        return;
+    }
     AfterWrite(WriteRow(it->first, it->second), "write to");
 }
 
 void SqlitePrefsStore::DeleteKey(const std::string& key) {
     if (m_cache.erase(key) == 0) return;
     if (!m_db) return;
+    if (m_batchDepth > 0) {
+        m_batchKeys.insert(key);
+        return;
+    }
     sqlite3_bind_text(m_delete, 1, key.data(), int(key.size()), SQLITE_STATIC);
     AfterWrite(StepOnce(m_delete), "write to");
 }
@@ -111,11 +124,21 @@ void SqlitePrefsStore::DeleteKey(const std::string& key) {
 void SqlitePrefsStore::DeleteAll() {
     m_cache.clear();
     if (!m_db) return;
+    if (m_batchDepth > 0) {
+        m_batchCleared = true;
+        m_batchKeys.clear();
+        return;
+    }
     AfterWrite(StepOnce(m_deleteAll), "write to");
 }
 
 void SqlitePrefsStore::Save() {
     if (!m_db) return;
+    if (m_batchDepth > 0) {
+        // Saving now would put half a batch on disk.
+        m_saveAfterBatch = true;
+        return;
+    }
     if (m_needResync) {
         const int rc = Resync();
         if (!IsOk(rc)) {
@@ -152,6 +175,40 @@ void SqlitePrefsStore::Save() {
 
 std::map<std::string, PrefsStore::Value> SqlitePrefsStore::All() const {
     return std::map<std::string, Value>(m_cache.begin(), m_cache.end());
+}
+
+void SqlitePrefsStore::BeginBatch() { ++m_batchDepth; }
+
+void SqlitePrefsStore::EndBatch() {
+    if (m_batchDepth == 0 || --m_batchDepth > 0) return;
+    const bool save = m_saveAfterBatch;
+    m_saveAfterBatch = false;
+    if (!m_db) return;
+    if (m_batchCleared || !m_batchKeys.empty()) AfterWrite(CommitBatch(), "write to");
+    m_batchKeys.clear();
+    m_batchCleared = false;
+    if (save) Save();
+}
+
+int SqlitePrefsStore::CommitBatch() {
+    // On any failure the transaction is rolled back whole and the cache,
+    // which already holds the batch, is written again later by Resync (also
+    // one transaction): the file never holds part of a batch.
+    int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    if (m_batchCleared) rc = StepOnce(m_deleteAll);
+    for (auto k = m_batchKeys.begin(); IsOk(rc) && k != m_batchKeys.end(); ++k) {
+        const auto it = m_cache.find(*k);
+        if (it != m_cache.end()) {
+            rc = WriteRow(it->first, it->second);
+        } else {
+            sqlite3_bind_text(m_delete, 1, k->data(), int(k->size()), SQLITE_STATIC);
+            rc = StepOnce(m_delete);
+        }
+    }
+    if (IsOk(rc)) rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (!IsOk(rc) && !sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
 }
 
 int SqlitePrefsStore::BindValue(sqlite3_stmt* stmt, const Value& value) {

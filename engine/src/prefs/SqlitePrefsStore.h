@@ -25,7 +25,8 @@ enum class StoredType : int { Int = 1, Float = 2, String = 3 };
 
 /// The store. Every value lives in an in-memory cache, so gets never touch
 /// SQLite; each set is written at once as its own small transaction
-/// (WAL, synchronous=NORMAL). Without a database (no writable place) the
+/// (WAL, synchronous=NORMAL), or, inside a batch, with the rest of the batch
+/// in one transaction when the batch ends. Without a database (no writable place) the
 /// cache alone serves for the run. Not thread-safe: one thread (the main
 /// loop) uses it.
 class SqlitePrefsStore final : public PrefsStore {
@@ -49,6 +50,8 @@ public:
     void DeleteAll() override;
     void Save() override;
     std::map<std::string, Value> All() const override;
+    void BeginBatch() override;
+    void EndBatch() override;
 
     /// True when values reach a database (file or ":memory:").
     bool persistent() const { return m_db != nullptr; }
@@ -61,6 +64,8 @@ private:
     int WriteRow(const std::string& key, const Value& value);
     /// Rewrites the whole table from the cache in one transaction.
     int Resync();
+    /// Writes the keys touched by the batch in one transaction.
+    int CommitBatch();
     /// Steps a statement once to completion and resets it.
     int StepOnce(sqlite3_stmt* stmt);
     /// Called after every write attempt with its result code.
@@ -77,6 +82,13 @@ private:
     bool m_needResync = false;
     /// Primary SQLite result codes already reported since the last good write.
     std::set<int> m_reportedFailures;
+    /// Open batches; while above 0 writes only reach the cache.
+    int m_batchDepth = 0;
+    /// Keys set or deleted in the open batch (the cache says which).
+    std::set<std::string> m_batchKeys;
+    /// DeleteAll ran in the open batch: the table is emptied first.
+    bool m_batchCleared = false;
+    bool m_saveAfterBatch = false;
 };
 
 }  // namespace lb::prefs_detail

@@ -16,6 +16,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiEventSystem.h"
 
 #include <SDL.h>
 
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace lb::render {
@@ -37,11 +40,41 @@ double Now() {
 
 }  // namespace
 
+namespace {
+
+// The XDG_PICTURES_DIR line of user-dirs.dirs: XDG_PICTURES_DIR="$HOME/Pictures".
+std::string PicturesFromUserDirs(const std::filesystem::path& file, const std::string& home) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string key = "XDG_PICTURES_DIR=";
+        if (line.rfind(key, 0) != 0) continue;
+        std::string v = line.substr(key.size());
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        if (v.rfind("$HOME", 0) == 0) {
+            if (home.empty()) return "";
+            v = home + v.substr(5);
+        }
+        // The file may only name absolute folders; "$HOME/" alone means "no pictures folder".
+        if (v.empty() || v.front() != '/' || std::filesystem::path(v) == std::filesystem::path(home)) return "";
+        return v;
+    }
+    return "";
+}
+
+}  // namespace
+
 std::string ScreenshotFolder() {
     namespace fs = std::filesystem;
-    const char* home = std::getenv("HOME");
-    if (const char* pics = std::getenv("XDG_PICTURES_DIR"); pics && *pics) return pics;
-    if (home && *home) {
+    const char* homeEnv = std::getenv("HOME");
+    const std::string home = homeEnv ? homeEnv : "";
+    if (const char* pics = std::getenv("XDG_PICTURES_DIR"); pics && *pics && fs::path(pics).is_absolute()) return pics;
+    fs::path config;
+    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c && fs::path(c).is_absolute()) config = c;
+    else if (!home.empty()) config = fs::path(home) / ".config";
+    if (!config.empty())
+        if (std::string p = PicturesFromUserDirs(config / "user-dirs.dirs", home); !p.empty()) return p;
+    if (!home.empty()) {
         std::error_code ec;
         if (fs::is_directory(fs::path(home) / "Pictures", ec)) return (fs::path(home) / "Pictures").string();
         return home;
@@ -49,12 +82,40 @@ std::string ScreenshotFolder() {
     return ".";
 }
 
+std::string ScreenshotName(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "lastbell-%Y-%m-%d_%H-%M-%S.png", &local);
+    return buf;
+}
+
 FrontEnd::FrontEnd(Host& host, FrontEndOptions options)
     : m_host(host), m_options(std::move(options)), m_controls(host.input()) {
     m_controls.SetTouchMode(m_options.touch);
+    Services& services = m_host.services();
+    if (!services.comfort) services.comfort = &m_ownComfort;
+    m_comfort = services.comfort;
+    // Captions hear what the game plays through a watching device in front of the real one.
+    if (m_host.audio()) {
+        auto watched = std::make_shared<ObservedAudioDevice>(
+            std::shared_ptr<AudioDevice>(CreateAudioDevice(m_host.options().headless)));
+        watched->SetListener([this](const PlayHeard& play) {
+            if (m_comfort->captions && m_host.audio())
+                m_captions.Hear(play, m_host.audio()->listenerPose(), m_comfort->captionRules);
+        });
+        watched->SetListenerVolume(m_host.audio()->listenerVolume());
+        m_host.SetAudioDevice(std::move(watched));
+    }
+    m_controls.SetOverUiTest([this](Vec2 p) {
+        Scene* scene = m_host.scenes().active();
+        return scene && scene->FindFirst<Canvas>() && UiEventSystem::Of(*scene).Raycast(p) != nullptr;
+    });
 }
 
 FrontEnd::~FrontEnd() {
+    if (auto* watched = dynamic_cast<ObservedAudioDevice*>(m_host.audio())) watched->SetListener(nullptr);
+    if (m_host.services().comfort == &m_ownComfort) m_host.services().comfort = nullptr;
     m_host.runner().SetRenderHook(nullptr);
     SetGraphicsDevice(nullptr);
     // GL objects go before the context.
@@ -83,10 +144,61 @@ bool FrontEnd::Open(std::string& error) {
         const int w = m_window->width(), h = m_window->height();
         DrawCameras(scene, w, h);
         m_ui->Render(scene, w, h);
-        m_ads->Draw(*m_painter, {float(w), float(h)});
+        DrawOverlays(w, h);
         UpdateListener(scene);
     });
+    ApplyComfort();
     return true;
+}
+
+void FrontEnd::DrawOverlays(int width, int height) {
+    // Captions and ads keep their own colours whatever the brightness.
+    const float gamma = m_painter->gamma();
+    m_painter->SetGamma(1);
+    if (m_comfort->captions) {
+        m_painter->Begin(width, height);
+        m_captions.Draw(*m_painter, {float(width), float(height)});
+        m_painter->End();
+    }
+    m_ads->Draw(*m_painter, {float(width), float(height)});
+    m_painter->SetGamma(gamma);
+}
+
+void FrontEnd::ApplyComfort() {
+    const ComfortHooks& c = *m_comfort;
+    const float gamma = BrightnessGamma(c.brightness);
+    if (m_scene) m_scene->SetGamma(gamma);
+    if (m_painter) m_painter->SetGamma(gamma);
+    m_controls.invertY = c.invertLook ? -1.f : 1.f;
+    if (c.keyBindings != m_appliedBindings) {
+        m_appliedBindings = c.keyBindings;
+        m_controls.SetBindings(m_appliedBindings);
+    }
+    if (!c.captions) m_captions.Clear();
+}
+
+void FrontEnd::UpdateSound() {
+    AudioDevice* audio = m_host.audio();
+    if (!audio) return;
+    if (!m_focused || m_background) audio->PauseAll();
+    else audio->ResumeAll();
+}
+
+void FrontEnd::EnterBackground() {
+    if (m_background) return;
+    m_background = true;
+    m_controls.ReleaseAll();
+    if (Scene* scene = m_host.scenes().active(); scene && m_comfort->enterBackground) m_comfort->enterBackground(*scene);
+    UpdateSound();
+    // A phone may end a hidden app without another word: everything earned goes to disk now.
+    m_host.prefs().Save();
+    Log::Write("lastbell: in the background; the game is paused");
+}
+
+void FrontEnd::LeaveBackground() {
+    if (!m_background) return;
+    m_background = false;
+    UpdateSound();
 }
 
 void FrontEnd::HandleEvents() {
@@ -99,14 +211,43 @@ void FrontEnd::HandleEvents() {
             m_quit = true;
             continue;
         }
+        switch (e.type) {
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                EnterBackground();
+                continue;
+            case SDL_APP_WILLENTERFOREGROUND:
+            case SDL_APP_DIDENTERFOREGROUND:
+                LeaveBackground();
+                continue;
+            case SDL_APP_TERMINATING:
+                m_host.prefs().Save();
+                m_quit = true;
+                continue;
+            case SDL_APP_LOWMEMORY:
+                m_host.prefs().Save();
+                continue;
+            default:
+                break;
+        }
         if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 m_focused = false;
-                if (auto* a = m_host.audio()) a->PauseAll();
+                UpdateSound();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 m_focused = true;
-                if (auto* a = m_host.audio()) a->ResumeAll();
+                UpdateSound();
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                EnterBackground();
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                LeaveBackground();
             }
+            continue;
+        }
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && m_comfort->captureKey) {
+            // The settings window is waiting for a key to bind: this one is its.
+            m_comfort->captureKey = false;
+            m_comfort->capturedKey = SDL_GetKeyName(e.key.keysym.sym);
             continue;
         }
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
@@ -116,10 +257,17 @@ void FrontEnd::HandleEvents() {
                 continue;
             }
             if (k == SDLK_F12) {
-                const std::string name = "lastbell-" + std::to_string(std::time(nullptr)) + ".png";
-                const std::string path = (std::filesystem::path(ScreenshotFolder()) / name).string();
+                namespace fs = std::filesystem;
+                const fs::path folder = ScreenshotFolder();
+                std::error_code ec;
+                fs::create_directories(folder, ec);
+                fs::path path = folder / ScreenshotName(std::time(nullptr));
+                // Two in one second keep both.
+                for (int n = 2; fs::exists(path, ec) && n < 100; ++n)
+                    path = folder / (path.stem().string().substr(0, 28) + "-" + std::to_string(n) + ".png");
                 std::string error;
-                Log::Write(SaveScreenshot(path, error) ? "screenshot saved to " + path : "screenshot: " + error);
+                Log::Write(SaveScreenshot(path.string(), error) ? "screenshot saved to " + path.string()
+                                                                : "screenshot: " + error);
                 continue;
             }
         }
@@ -137,17 +285,25 @@ void FrontEnd::HandleEvents() {
 }
 
 void FrontEnd::UpdatePointerCapture() {
-    const bool want = m_host.input().cursorLocked() && m_focused && !m_ads->showing() && !m_options.touch;
+    const bool want = m_host.input().cursorLocked() && m_focused && !m_background && !m_ads->showing() &&
+                      !m_options.touch;
     m_window->SetPointerCaptured(want);
     m_controls.SetLookActive(want);
 }
 
 bool FrontEnd::Step(float seconds) {
-    m_controls.SetWindowHeight(m_window->height());
+    m_controls.SetWindowSize(m_window->width(), m_window->height());
     m_host.services().screenSize = m_window->size();
     HandleEvents();
     UpdatePointerCapture();
+    ApplyComfort();
+    if (m_background) {
+        // Nothing runs or draws while hidden: the world waits for the player.
+        m_controls.EndEvents();
+        return !m_quit && !m_host.scenes().quitRequested();
+    }
     m_controls.EndEvents();
+    m_captions.Update(seconds);
     m_host.RunFrame(seconds);
     m_window->SwapBuffers();
     m_frameTargets.clear();
@@ -166,7 +322,7 @@ void FrontEnd::Draw() {
     }
     DrawCameras(*scene, w, h);
     m_ui->Render(*scene, w, h);
-    m_ads->Draw(*m_painter, {float(w), float(h)});
+    DrawOverlays(w, h);
 }
 
 void FrontEnd::DrawCameras(Scene& scene, int width, int height) {
@@ -262,6 +418,11 @@ int FrontEnd::Run(const std::string& firstScene) {
             return 0;
         }
         if (!goOn) return 0;
+        if (m_background) {
+            // Hidden: wait for events without spinning.
+            SDL_WaitEventTimeout(nullptr, 100);
+            continue;
+        }
         if (m_options.frameCap > 0) {
             const double budget = 1.0 / m_options.frameCap;
             const double spent = Now() - start;

@@ -37,10 +37,12 @@ in vec2 vUv;
 in vec4 vColor;
 in float vIsText;
 uniform sampler2D uTexture;
+uniform float uGamma;  // the player's brightness: 1 leaves colours alone
 out vec4 fragColor;
 void main() {
     vec4 t = texture(uTexture, vUv);
-    fragColor = vIsText > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+    vec4 c = vIsText > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+    fragColor = vec4(pow(clamp(c.rgb, 0.0, 1.0), vec3(uGamma)), c.a);
 }
 )";
 
@@ -92,7 +94,10 @@ void Painter2D::Begin(int width, int height) {
     m_program.Use();
     m_program.Set("uProjection", glm::ortho(0.f, float(m_width), 0.f, float(m_height), -1.f, 1.f));
     m_program.Set("uTexture", 0);
+    m_program.Set("uGamma", m_gamma);
 }
+
+void Painter2D::SetGamma(float gamma) { m_gamma = std::isfinite(gamma) ? std::clamp(gamma, 0.25f, 4.f) : 1.f; }
 
 void Painter2D::Push(unsigned texture, bool text, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& c) {
     if (texture != m_batchTexture) {

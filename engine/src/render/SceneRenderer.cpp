@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lb::render {
 
@@ -56,10 +57,12 @@ uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uCameraPosition;
+uniform float uGamma;  // the player's brightness: 1 leaves colours alone
 out vec4 fragColor;
+vec3 Bright(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(uGamma)); }
 void main() {
     vec4 base = uColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-    if (uUnlit == 1) { fragColor = vec4(base.rgb + uEmissive, base.a); return; }
+    if (uUnlit == 1) { fragColor = vec4(Bright(base.rgb + uEmissive), base.a); return; }
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient;
     for (int i = 0; i < 8; ++i) {
@@ -87,7 +90,7 @@ void main() {
         float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
         rgb = mix(rgb, uFogColor, f);
     }
-    fragColor = vec4(rgb, base.a);
+    fragColor = vec4(Bright(rgb), base.a);
 }
 )";
 
@@ -108,6 +111,8 @@ CameraView MakeCameraView(const Vec3& position, const Quat& rotation, float fov,
 
 SceneRenderer::SceneRenderer() : m_textures(std::make_unique<TextureCache>()) {}
 SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::SetGamma(float gamma) { m_gamma = std::isfinite(gamma) ? std::clamp(gamma, 0.25f, 4.f) : 1.f; }
 
 bool SceneRenderer::Init(std::string& error) { return m_lit.Build("lit", kLitVertex, kLitFragment, error); }
 
@@ -138,7 +143,8 @@ void SceneRenderer::Render(Scene& scene, const CameraView& camera, int width, in
     glDisable(GL_CULL_FACE);
     if (camera.clearColor) {
         const Color bg = settings->backgroundColor;
-        glClearColor(bg.r, bg.g, bg.b, 1.f);
+        auto bright = [this](float c) { return std::pow(std::clamp(c, 0.f, 1.f), m_gamma); };
+        glClearColor(bright(bg.r), bright(bg.g), bright(bg.b), 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -154,6 +160,7 @@ void SceneRenderer::Render(Scene& scene, const CameraView& camera, int width, in
     m_lit.Set("uFogColor", Rgb(settings->fogColor));
     m_lit.Set("uFogRange", Vec2(settings->fogStart, settings->fogEnd));
     m_lit.Set("uTexture", 0);
+    m_lit.Set("uGamma", m_gamma);
 
     int count = 0;
     for (Light* l : scene.FindAll<Light>()) {

@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -144,6 +145,66 @@ private:
     bool m_pausedAll = false;
     uint64_t m_lastFrame = 0;
     bool m_advancedAnyFrame = false;
+};
+
+/// One play start as an ObservedAudioDevice reports it.
+struct PlayHeard {
+    /// The clip's name.
+    std::string clip;
+    /// World position: the one-shot's point, or the voice's position.
+    Vec3 position{0, 0, 0};
+    /// Placed in the world (a one-shot at a point, or a voice with spatialBlend > 0).
+    bool spatial = false;
+    /// The volume the play asked for, 0..1.
+    float volume = 1;
+};
+using PlayListener = std::function<void(const PlayHeard&)>;
+
+/// A device that hands everything to another one and tells a listener of
+/// every play start (the front-end's sound captions listen here). The
+/// listener is called inside Play and PlayClipAtPoint, before the sound starts.
+class ObservedAudioDevice final : public AudioDevice {
+public:
+    /// `inner` must not be null.
+    explicit ObservedAudioDevice(std::shared_ptr<AudioDevice> inner);
+
+    void SetListener(PlayListener listener) { m_listener = std::move(listener); }
+    /// The device that makes the sound.
+    AudioDevice& inner() const { return *m_inner; }
+
+    const char* name() const override { return m_inner->name(); }
+    VoiceId CreateVoice() override { return m_inner->CreateVoice(); }
+    void DestroyVoice(VoiceId voice) override { m_inner->DestroyVoice(voice); }
+    size_t VoiceCount() const override { return m_inner->VoiceCount(); }
+    void Play(VoiceId voice, const AudioClip& clip, const PlayParams& params) override;
+    void Pause(VoiceId voice) override { m_inner->Pause(voice); }
+    void Resume(VoiceId voice) override { m_inner->Resume(voice); }
+    void Stop(VoiceId voice) override { m_inner->Stop(voice); }
+    bool IsPlaying(VoiceId voice) const override { return m_inner->IsPlaying(voice); }
+    bool IsPaused(VoiceId voice) const override { return m_inner->IsPaused(voice); }
+    float PlaybackTime(VoiceId voice) const override { return m_inner->PlaybackTime(voice); }
+    float OutputVolume(VoiceId voice) const override { return m_inner->OutputVolume(voice); }
+    void SetVoicePosition(VoiceId voice, const Vec3& position) override {
+        m_inner->SetVoicePosition(voice, position);
+    }
+    void SetVoiceVolume(VoiceId voice, float volume) override { m_inner->SetVoiceVolume(voice, volume); }
+    void SetVoicePitch(VoiceId voice, float pitch) override { m_inner->SetVoicePitch(voice, pitch); }
+    void PlayClipAtPoint(const AudioClip& clip, const Vec3& position, float volume) override;
+    void Advance(float realSeconds) override { m_inner->Advance(realSeconds); }
+
+protected:
+    void ApplyListenerPose(const ListenerPose& pose) override {
+        m_inner->SetListenerPose(pose.position, pose.forward, pose.up);
+    }
+    void ApplyListenerVolume(float volume) override { m_inner->SetListenerVolume(volume); }
+    void ApplyPauseAll(bool paused) override {
+        if (paused) m_inner->PauseAll();
+        else m_inner->ResumeAll();
+    }
+
+private:
+    std::shared_ptr<AudioDevice> m_inner;
+    PlayListener m_listener;
 };
 
 /// The device for a front-end: the null device when `headless`; otherwise

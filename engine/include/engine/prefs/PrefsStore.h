@@ -35,6 +35,27 @@ public:
     virtual void Save() = 0;
     /// Every key with its value, in key order.
     virtual std::map<std::string, Value> All() const = 0;
+
+    /// Opens a group of writes that reach the file together or not at all: a
+    /// killed process keeps every write of the group or none. Groups nest;
+    /// the outermost EndBatch writes them. Reads see the writes at once. A
+    /// Save inside a group happens when it ends. Use PrefsBatch, not these.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
+};
+
+/// The writes made while it lives are stored as one change, e.g. booking a
+/// result: XP, ReturnFromGame = 0 and CollectedPictures = 0 together, so a
+/// kill between them can never book the same result twice.
+class PrefsBatch {
+public:
+    explicit PrefsBatch(PrefsStore& store) : m_store(store) { m_store.BeginBatch(); }
+    ~PrefsBatch() { m_store.EndBatch(); }
+    PrefsBatch(const PrefsBatch&) = delete;
+    PrefsBatch& operator=(const PrefsBatch&) = delete;
+
+private:
+    PrefsStore& m_store;
 };
 
 /// Where the store lives unless told otherwise: $LASTBELL_PREFS when set, else

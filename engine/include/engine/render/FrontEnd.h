@@ -1,7 +1,11 @@
 #pragma once
 #include "engine/render/DesktopControls.h"
+#include "engine/render/SoundCaptions.h"
 #include "engine/render/Window.h"
+#include "engine/runtime/ComfortHooks.h"
 
+#include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +37,23 @@ struct FrontEndOptions {
 
 /// The game in a window: SDL events become the game's controls, the same
 /// runner as the console steps the game, every enabled camera draws in
-/// depth order with its image effects, then the UI and any ad on screen.
+/// depth order with its image effects, then the UI, the sound captions and
+/// any ad on screen.
+///
+/// The player's comfort settings come in through the host's
+/// Services::comfort (the front-end's own when the host has none): the
+/// brightness curve, inverted look, key bindings and captions are applied
+/// every frame.
+///
+/// Going to the background (a phone's home button, or the window minimised)
+/// lets go of held keys, asks the game to pause (ComfortHooks::enterBackground),
+/// silences the sound and saves the preferences with a full sync. Frames do
+/// not run while in the background, and coming back resumes the sound only:
+/// the game stays paused until the player resumes it.
 class FrontEnd {
 public:
+    /// Puts an ObservedAudioDevice in front of the host's sound (a fresh
+    /// device of the same kind), so it must come before any scene is loaded.
     FrontEnd(Host& host, FrontEndOptions options);
     ~FrontEnd();
 
@@ -56,9 +74,19 @@ public:
 
     Window& window() { return *m_window; }
     DesktopControls& controls() { return m_controls; }
+    const SoundCaptions& captions() const { return m_captions; }
+    /// The comfort settings in use (the host's, or the front-end's own).
+    ComfortHooks& comfort() { return *m_comfort; }
+    /// In the background: the app is hidden or the window minimised.
+    bool inBackground() const { return m_background; }
 
 private:
     void HandleEvents();
+    void ApplyComfort();
+    void EnterBackground();
+    void LeaveBackground();
+    void UpdateSound();
+    void DrawOverlays(int width, int height);
     void UpdatePointerCapture();
     void DrawCameras(Scene& scene, int width, int height);
     void UpdateListener(Scene& scene);
@@ -73,12 +101,21 @@ private:
     std::unique_ptr<GpuGraphicsDevice> m_effects;
     std::unique_ptr<AdOverlay> m_ads;
     std::vector<std::unique_ptr<RenderTarget>> m_frameTargets;
+    ComfortHooks m_ownComfort;
+    ComfortHooks* m_comfort = nullptr;
+    std::map<std::string, std::string> m_appliedBindings;
+    SoundCaptions m_captions;
     bool m_quit = false;
     bool m_focused = true;
+    bool m_background = false;
     double m_clock = 0;
 };
 
-/// Where F12 puts its pictures: the user's pictures folder, or the home folder.
+/// Where F12 puts its pictures: $XDG_PICTURES_DIR, else the pictures folder
+/// named in the user's user-dirs.dirs, else ~/Pictures, else the home folder.
 std::string ScreenshotFolder();
+/// A file name for a screenshot taken at `when` (local time):
+/// lastbell-YYYY-MM-DD_HH-MM-SS.png.
+std::string ScreenshotName(std::time_t when);
 
 }  // namespace lb::render

@@ -34,6 +34,11 @@ public:
               TextAlign align, TextVAlign valign = TextVAlign::Middle);
     void End();
 
+    /// Exponent put on every colour channel drawn from the next Begin on (the
+    /// player's brightness); 1 leaves colours alone. Kept within 0.25..4.
+    void SetGamma(float gamma);
+    float gamma() const { return m_gamma; }
+
     /// The atlas for a pixel size (rounded), made on first use.
     const FontAtlas* Font(float pixelSize);
 
@@ -52,6 +57,7 @@ private:
     std::vector<QuadVertex> m_batch;
     unsigned m_batchTexture = 0;
     int m_width = 1, m_height = 1;
+    float m_gamma = 1;
     std::string m_fontFile;
     std::map<int, std::unique_ptr<FontAtlas>> m_fonts;
     std::map<const FontAtlas*, unsigned> m_fontTextures;

@@ -50,7 +50,14 @@ public:
 
     TextureCache& textures() { return *m_textures; }
 
+    /// Exponent put on every drawn colour channel, background included (the
+    /// player's brightness, see BrightnessGamma): 1 leaves colours as they
+    /// are, above 1 darkens, below 1 lightens. Kept within 0.25..4.
+    void SetGamma(float gamma);
+    float gamma() const { return m_gamma; }
+
 private:
+    float m_gamma = 1;
     const GpuMesh& MeshFor(int shape);
     ShaderProgram m_lit;
     std::map<int, GpuMesh> m_meshes;

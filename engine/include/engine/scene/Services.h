@@ -11,6 +11,7 @@ class AdService;
 class AudioDevice;
 class SceneManager;
 class AssetLibrary;
+struct ComfortHooks;
 
 /// The runner's services, shared by every scene it runs. Pointers are owned
 /// by whoever set the runner up (the front-end, the console or a test) and
@@ -24,6 +25,9 @@ struct Services {
     AudioDevice* audio = nullptr;
     SceneManager* scenes = nullptr;
     AssetLibrary* assets = nullptr;
+    /// The player's comfort settings as the window front-end applies them;
+    /// nullptr without a window (headless runs and most tests).
+    ComfortHooks* comfort = nullptr;
     /// The screen in pixels (the window's, or the console's pretend one).
     Vec2 screenSize{1280, 720};
 };

@@ -1,0 +1,56 @@
+#pragma once
+// A place where a passing enemy performs a scripted action: start, middle
+// and end events, and a prop in the enemy's hands for the middle part.
+// Claimed once per level; seeing the player or being called breaks it.
+
+#include "game/EngineTypes.h"
+
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneEvent.h"
+
+namespace lb {
+template <class T>
+class Schema;
+}
+
+namespace lb::game {
+
+class Enemy;
+
+class EnemyInteractPoint : public Component {
+public:
+    static void Reflect(Schema<EnemyInteractPoint>& s);
+
+    Enemy* m_enemyAI = nullptr;  // hidden: set when the action starts
+    int m_enemyHandItemId = -1;  // index into the enemy's m_enemyHandsObjects; -1 none
+    int m_enemyAnimatorActionId = 0;
+    Transform* m_enemyStartActionPoint = nullptr;
+    bool m_usingOnceTime = false;
+    bool m_used = false;         // hidden
+    bool m_alreadyUsed = false;  // hidden: claimed; never cleared
+    bool m_useIfSearch = false;
+    float m_waitTimeToEndEvent = 0;
+    float m_waitTimeToMidleEvent = 0;
+    SceneEvent EnemyStartEvent;
+    SceneEvent EnemyMidleEvent;
+    SceneEvent EnemyEndEvent;
+
+    /// Starts the action of m_enemyAI: agent off, action animation, events timed.
+    void EnemyStartAction();
+    /// The hand prop out, then the middle event.
+    void EnemyMidleAction();
+    /// The prop away, the enemy back to its patrol, then the end event.
+    void EnemyEndAction();
+    /// Ends the action early: no later middle or end event.
+    void BreakAction();
+
+private:
+    Sequence WaitForMidleEvent();
+    Sequence WaitForEndEvent();
+    /// The performing enemy's hand prop, nullptr when none or out of range.
+    GameObject* HandProp() const;
+    /// Agent back on, no point, no action, patrol reset.
+    void ReleaseEnemy();
+};
+
+}  // namespace lb::game

@@ -1,5 +1,11 @@
 #include "app/ContentLocator.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 namespace lb::app {
 
 namespace fs = std::filesystem;
@@ -9,6 +15,23 @@ fs::path ExecutablePath(const char* argv0) {
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (!ec && !self.empty()) return self;
     if (!argv0 || !*argv0) return {};
+    const std::string name = argv0;
+    if (name.find('/') == std::string::npos) {
+        // Started through $PATH: the program is where the shell found it, not
+        // in the working directory.
+        const char* path = std::getenv("PATH");
+        std::string dirs = path ? path : "";
+        size_t start = 0;
+        while (start <= dirs.size()) {
+            const size_t end = std::min(dirs.find(':', start), dirs.size());
+            const std::string dir = dirs.substr(start, end - start);
+            start = end + 1;
+            if (dir.empty() || !fs::path(dir).is_absolute()) continue;
+            const fs::path candidate = fs::path(dir) / name;
+            if (::access(candidate.c_str(), X_OK) == 0 && fs::is_regular_file(candidate, ec)) return candidate;
+        }
+        return {};
+    }
     fs::path p = fs::absolute(argv0, ec);
     return ec ? fs::path(argv0) : p;
 }

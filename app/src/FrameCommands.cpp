@@ -45,6 +45,9 @@ void FrameTime(Console& c, const CommandArgs& a) {
     c.SetFrameTime(dt);
 }
 
+// About two days of 60 Hz frames.
+constexpr double kMaxWaitFrames = 10'000'000;
+
 void Wait(Console& c, const CommandArgs& a) {
     a.Expect(1, "wait SECONDS");
     const float seconds = Console::ParseFloat(a.Word(0, "seconds"), "seconds");
@@ -56,6 +59,11 @@ void Wait(Console& c, const CommandArgs& a) {
         // The game may stop its own clock (a pause); game time would never come.
         if (time.timeScale() == 0)
             throw ConsoleError("wait cannot end: game time is stopped (timescale 0); use frames N");
+        // A crawling clock would keep a script busy for days: refuse it.
+        const double frames = (until - time.time()) / (double(c.frameTime()) * time.timeScale());
+        if (frames > kMaxWaitFrames)
+            throw ConsoleError("wait would take " + std::to_string(int64_t(frames)) +
+                               " frames at this time scale and frame time; use frames N");
         c.RunFrames(1);
     }
 }

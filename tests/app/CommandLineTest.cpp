@@ -51,6 +51,31 @@ TEST(CommandLine, CheckHelpAndVersion) {
     EXPECT_NE(UsageText().find("lastbell check [--content DIR]"), std::string::npos);
 }
 
+TEST(CommandLine, TheWindowTakesItsOptions) {
+    const ParsedCommandLine p = ParseCommandLine(
+        {"--fullscreen", "--size", "1920x1080", "--touch", "--fps-cap", "30", "--prefs", "p.sqlite", "--content",
+         "c", "--scene", "Menu"});
+    ASSERT_EQ(p.error, "");
+    const AppOptions& o = p.options;
+    EXPECT_EQ(o.mode, AppMode::Window);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.touch);
+    EXPECT_EQ(o.width, 1920);
+    EXPECT_EQ(o.height, 1080);
+    EXPECT_EQ(o.fpsCap, 30);
+    EXPECT_EQ(o.prefsPath, std::filesystem::path("p.sqlite"));
+    EXPECT_EQ(o.contentDir, std::filesystem::path("c"));
+
+    const ParsedCommandLine w = ParseCommandLine({"--windowed", "--fps-cap=0"});
+    ASSERT_EQ(w.error, "");
+    EXPECT_FALSE(w.options.fullscreen);
+    EXPECT_EQ(w.options.fpsCap, 0) << "0: no cap beyond vsync";
+    EXPECT_EQ(ParseCommandLine({}).options.fpsCap, 120);
+    for (const char* flag : {"--fullscreen", "--windowed", "--size WxH", "--prefs", "--content", "--touch",
+                             "--fps-cap N", "--help", "--version"})
+        EXPECT_NE(UsageText().find(flag), std::string::npos) << flag;
+}
+
 struct BadCase {
     Args args;
     const char* error;
@@ -88,6 +113,17 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAClearMessage) {
         {{"check", "--seed", "3"}, "check takes only --content DIR"},
         {{"check", "--headless", "--script", "a"}, "check takes only --content DIR"},
         {{"--content", "c", "check"}, "'check' must come first: lastbell check [--content DIR]"},
+        {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed cannot both be given"},
+        {{"--windowed", "--fullscreen"}, "--fullscreen and --windowed cannot both be given"},
+        {{"--windowed=yes"}, "--windowed takes no value"},
+        {{"--fps-cap"}, "--fps-cap needs a whole number from 0 (no cap) to 1000, got ''"},
+        {{"--fps-cap", "-5"}, "--fps-cap needs a whole number from 0 (no cap) to 1000, got '-5'"},
+        {{"--fps-cap", "1001"}, "--fps-cap needs a whole number from 0 (no cap) to 1000, got '1001'"},
+        {{"--fps-cap", "60fps"}, "--fps-cap needs a whole number from 0 (no cap) to 1000, got '60fps'"},
+        {{"--fps-cap", "30", "--fps-cap", "60"}, "--fps-cap is given twice"},
+        {{"--headless", "--script", "a", "--fps-cap", "30"},
+         "--touch, --fullscreen, --windowed, --fps-cap, --scene, --frames and --screenshot are for the window"},
+        {{"--fullscren"}, "unknown argument '--fullscren'"},
     };
     for (const BadCase& c : cases) {
         std::string joined;

@@ -158,3 +158,15 @@ TEST(ConsoleErrors, AnEmptyScriptEndsNormally) {
 
 }  // namespace
 }  // namespace lb::test
+
+namespace lb::test {
+namespace {
+
+TEST(ConsoleWait, ACrawlingClockIsRefusedInsteadOfRunningForDays) {
+    const ScriptRun r = RunScript("scene Probe\ntimescale 0.0000000001\nwait 1\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("error: line 3: wait would take"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace lb::test

@@ -4,6 +4,8 @@
 #include "app/ContentChecker.h"
 #include "engine/runtime/Host.h"
 
+#include "game/GameComponents.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -117,8 +119,10 @@ TEST(ContentChecker, GoodContentHasNoFaultAndRunsNoGameCode) {
     EXPECT_EQ(console.templatesChecked(), 1);
     EXPECT_EQ(ConsoleProbe::s_created, 0);
 
+    RegisterGameComponents();  // as lastbell does before checking
     app::ContentChecker game(LASTBELL_CONTENT_DIR);
-    EXPECT_TRUE(game.Run().empty());
+    const auto faults = game.Run();
+    EXPECT_TRUE(faults.empty()) << (faults.empty() ? std::string() : faults.front().ToString());
     EXPECT_GE(game.scenesChecked(), 1);
 }
 
@@ -169,6 +173,7 @@ TEST(RunCheck, PrintsOneFaultALineAndExitsByWhatItFound) {
     EXPECT_EQ(err.str(),
               "lastbell check: 8 scene(s), 1 template(s), 8 fault(s) in " + kBroken + "\n");
 
+    RegisterGameComponents();
     std::ostringstream out2, err2;
     EXPECT_EQ(app::RunCheck(LASTBELL_CONTENT_DIR, out2, err2), 0);
     EXPECT_EQ(out2.str(), "");

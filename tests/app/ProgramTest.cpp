@@ -131,11 +131,28 @@ TEST_F(ProgramTest, AScriptFileAndAPrefsFileThatOutlivesTheRun) {
     EXPECT_EQ(second.out, "pref GameLevel = School\npref Volume = 0.5\n");
 }
 
+TEST_F(ProgramTest, AnUnknownFlagIsOneLineAndExitsWith2) {
+    struct Case {
+        std::string args;
+        std::string err;
+    } cases[] = {
+        {"--bogus", "lastbell: unknown argument '--bogus' (see lastbell --help)\n"},
+        // Whatever the argument holds, the message stays one line.
+        {"\"$(printf '%s\\n%s' --odd name)\"", "lastbell: unknown argument '--odd?name' (see lastbell --help)\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 TEST_F(ProgramTest, BadArgumentsSayWhatWasWrong) {
     const Result r = Run("--size 12");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err,
-              "lastbell: --size needs WxH in pixels (each 1 to 16384), got '12'\n(see lastbell "
+              "lastbell: --size needs WxH in pixels (each 1 to 16384), got '12' (see lastbell "
               "--help)\n");
     EXPECT_EQ(r.out, "");
 }

@@ -66,8 +66,8 @@ def clips():
     out["player_cam_move"] = clip("CamMove", 0.8, "loop", [
         curve("localPosition", [key(0, [0, 0, 0]), key(0.2, [0.025, 0.035, 0]), key(0.4, [0, 0, 0]),
                                 key(0.6, [-0.025, 0.035, 0]), key(0.8, [0, 0, 0])], path="Eye")],
-        events=[{"time": 0.4, "component": "PlayerController", "operation": "FootStepPlay"},
-                {"time": 0.8, "component": "PlayerController", "operation": "FootStepPlay"}])
+        events=[{"time": 0.4, "component": "AnimationEvent", "operation": "MyNewAnimationEvent"},
+                {"time": 0.8, "component": "AnimationEvent", "operation": "MyNewAnimationEvent"}])
     # The player's body model (the security cameras see it).
     def legs(swing, period):
         h = period / 2

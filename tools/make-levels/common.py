@@ -138,6 +138,18 @@ def sounds(*names):
     return [n for n in names if sound(n)]
 
 
+def registered(cls):
+    """Whether the game registers the component class `cls` (read from the
+    game's sources), so content never names a class the build lacks."""
+    src = os.path.join(CONTENT, "..", "game", "src")
+    needle = 'Register<%s>("%s")' % (cls, cls)
+    for root, _, files in os.walk(src):
+        for f in files:
+            if f.endswith(".cpp") and needle in open(os.path.join(root, f)).read():
+                return True
+    return False
+
+
 def sprite(name):
     return name if _exists("sprites", name, (".png",)) else None
 

@@ -175,7 +175,7 @@ def game_controll(level, intro, need, pills, enemy_modes, extra_items=()):
     amb = comp("AudioSource", loop=True, playOnAwake=True, volume=0.25)
     put(amb, "clip", sound(A.AMBIENCE))
     return obj("GameControll", comment="The level's controller, spawner, inventory and item catalogue.",
-               components=[gc, spawner, inv, db, comp("GDPRS"), comp("Intersitial"), amb])
+               components=[gc, spawner, inv, db, comp("GDPRS"), amb])
 
 
 def player(position, yaw):
@@ -231,8 +231,8 @@ def hud(level_title, need):
         ui("RunArrow", rect((1, 0), (-110, 420), (40, 30)),
            [image((0.95, 0.8, 0.2, 0.9), sprite(A.RUN_ARROW), raycast=False)], active=False),
         ui("Stamina", rect((0.5, 0), (0, 30), (320, 16)), [image((0.1, 0.1, 0.1, 0.6), raycast=False)],
-           children=[ui("Bar", full_rect(), [image((0, 1, 0, 0.85), raycast=False, type="Filled",
-                                                    fillMethod="Horizontal", fillAmount=1)])]),
+           children=[ui("Bar", full_rect(), [image((0, 1, 0, 0.85), raycast=False,
+                                                    imageType="Filled", fillMethod="Horizontal", fillAmount=1)])]),
         ui("Pictures", rect((0, 1), (200, -45), (150, 60)), [image((0, 0, 0, 0.45), raycast=False)],
            children=[
                ui("Icon", rect((0, 0.5), (30, 0), (44, 52)), [image((0.85, 0.82, 0.7, 1), raycast=False)]),
@@ -306,7 +306,7 @@ def hud(level_title, need):
                children=[game, notes, tip, fade, intro, videcam, eyes, pause, over, win])
 
 
-def mood(ambient=(0.05, 0.055, 0.07), fog=(0.015, 0.017, 0.022), start=2.5, end=17):
+def mood(ambient=(0.11, 0.115, 0.14), fog=(0.02, 0.022, 0.03), start=4, end=22):
     return obj("Mood", components=[comp("RenderSettings", ambientColor=list(ambient),
                                         backgroundColor=list(fog), fog=True, fogColor=list(fog),
                                         fogStart=start, fogEnd=end)])

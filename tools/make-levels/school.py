@@ -179,13 +179,13 @@ def build():
                  m_AS="Triggers/GymReaction", m_animationFade=0.4)
     put(react, "m_reactionSound", sound(A.REACTION))
     # --- props that fall, notes and show/hide zones --------------------------------
-    L.props.append(deco("VaseShelf", (-8, 2.05, 1.78), (0.6, 0.05, 0.25), (0.3, 0.22, 0.15)))
-    L.props.append(obj("FallingVase", template="level_falling_vase", position=(-8, 2.3, 1.6), active=False))
+    L.props.append(deco("VaseShelf", (-10.4, 2.05, 1.78), (0.6, 0.05, 0.25), (0.3, 0.22, 0.15)))
+    L.props.append(obj("FallingVase", template="level_falling_vase", position=(-10.4, 2.3, 1.6), active=False))
     L.props.append(deco("ClassAFigure", (-20.5, 1.0, 11.2), (0.5, 1.0, 0.3), (0.02, 0.02, 0.02), shape="Capsule"))
     L.props[-1]["active"] = False
     L.extras.append(obj("Triggers", children=[
         trigger("GymReaction", (-2, 1, -5.5), (7, 2, 5), [react, creak]),
-        trigger("VaseDrop", (-8, 1, 0), (1.2, 2, 3.8), [
+        trigger("VaseDrop", (-10.4, 1, 0), (1.2, 2, 3.8), [
             comp("setActiveOnTriggerEnter", objectsToSet=["Props/FallingVase"], active=True,
                  selfDestroy=True, duration=0.5)]),
         trigger("StageNote", (-2, 1.8, -10.5), (11, 2, 2.8), [comp("Dialog", Canvas="UI/Notes/StageNote")]),

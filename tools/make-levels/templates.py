@@ -27,7 +27,7 @@ def picture(name, effect, title, paper, ink, index):
     # A small drawing of its own on every note: a few ink blocks.
     shapes = [((0, 0.04), (0.12, 0.12)), ((-0.05, -0.07), (0.06, 0.02)),
               ((0.04, -0.07), (0.05, 0.02)), ((0, -0.1), (0.14, 0.01))]
-    for i, ((x, y), (w, h)) in enumerate(shapes):
+    for i, ((x, y), (w, h)) in enumerate(shapes if not sprite(A.PICTURE_ICONS[index]) else []):
         dx = ((index * 37 + i * 11) % 7 - 3) * 0.008
         strokes.append(deco("Ink%d" % i, (x + dx, y, -0.004), (w, h, 0.002), ink))
     r = comp("PicturePaper", m_pictureEffectType=effect, pictureLayer=L_PICTURE,
@@ -43,7 +43,8 @@ def picture(name, effect, title, paper, ink, index):
                    box_collider(size=(0.3, 0.38, 0.08), nav="Ignore"),
                    r],
                children=[obj("Visual", children=[
-                   deco("Paper", (0, 0, 0), (0.21, 0.297, 0.004), paper)] + strokes + [
+                   deco("Paper", (0, 0, 0), (0.21, 0.297, 0.004), paper,
+                        texture=sprite(A.PICTURE_ICONS[index]))] + strokes + [
                    deco("Pin", (0, 0.13, -0.006), (0.015, 0.015, 0.01), (0.7, 0.1, 0.1), shape="Sphere")])])
 
 
@@ -119,15 +120,17 @@ def player():
                children=[
                    obj("Camera", position=(0, 0.65, 0), components=[
                        comp("Animation", playAutomatically=False,
-                            clips=["player_cam_idle", "player_cam_move"])],
+                            clips=["player_cam_idle", "player_cam_move"]),
+                       # the bob clip's steps reach the controller through this
+                       comp("AnimationEvent", m_Event=[bind("", "PlayerController", "FootStepPlay")])],
                        children=[obj("Eye", tag="MainCamera", components=[
                            comp("Camera", fieldOfView=65, nearClipPlane=0.05, farClipPlane=60,
                                 cullingMask=[l for l in range(32) if l != L_BODY]),
                            comp("AudioListener")],
                            children=[
                                obj("Torch", position=(0.18, -0.12, 0.1), rotation=(2, -2, 0), components=[
-                                   comp("Light", type="Spot", color=[1.0, 0.93, 0.78], intensity=2.2,
-                                        range=16, spotAngle=52)]),
+                                   comp("Light", lightType="Spot", color=[1.0, 0.93, 0.78], intensity=3.2,
+                                        range=12, spotAngle=52)]),
                                obj("Examine", position=(0, 0, 0.42)),
                                obj("PaperScreen", position=(-0.55, -0.32, 0.7)),
                                obj("ItemScreen", position=(0.55, -0.32, 0.7))])]),
@@ -256,7 +259,7 @@ def ceiling_lamp(lit):
                      emissive=(0.75, 0.85, 1.0), intensity=1.6 if lit else 0.25)]
     if lit:
         children.append(obj("Glow", position=(0, -0.3, 0), rotation=(90, 0, 0), components=[
-            comp("Light", type="Point", color=[0.62, 0.72, 0.9], intensity=0.75, range=7.5)]))
+            comp("Light", color=[0.62, 0.72, 0.9], intensity=1.5, range=9)]))
     return obj("CeilingLamp", components=comps, children=children)
 
 
@@ -276,10 +279,10 @@ def falling_vase():
     """A vase that drops when shown; its crash calls the enemies over."""
     ce = comp("CollideEvent")
     put(ce, "collideSound", sound(A.CRASH))
+    impact = [ce] if registered("CollideEvent") else []
     return obj("FallingVase", layer=L_PICKUP, components=[
         comp("Rigidbody", mass=1.5, isKinematic=False, useGravity=True),
-        comp("CapsuleCollider", radius=0.14, height=0.42),
-        ce, comp("EnemyCall")],
+        comp("CapsuleCollider", radius=0.14, height=0.42)] + impact + [comp("EnemyCall")],
         children=[
             deco("Pot", (0, 0, 0), (0.26, 0.21, 0.26), (0.55, 0.25, 0.15), shape="Cylinder"),
             deco("Rim", (0, 0.22, 0), (0.2, 0.03, 0.2), (0.6, 0.3, 0.2), shape="Cylinder")])

@@ -23,4 +23,15 @@ int RunLastbell(const std::vector<std::string>& args, const std::filesystem::pat
 int RunWindowed(const AppOptions& options, const std::filesystem::path& contentDir,
                 std::ostream& out, std::ostream& err);
 
+/// Where crash reports go: $XDG_STATE_HOME/lastbell/crashes, else
+/// ~/.local/state/lastbell/crashes.
+std::filesystem::path CrashReportFolder();
+
+/// From now on a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) writes a
+/// short report (the signal, the version and a backtrace) to a new file in
+/// `folder`, prints its path on standard error, and then ends the program
+/// the way it would have ended (a handler installed before, such as a
+/// sanitizer's, still runs). False when the folder cannot be made.
+bool InstallCrashReport(const std::filesystem::path& folder);
+
 }  // namespace lb::app

@@ -12,6 +12,7 @@ namespace lb::app {
 enum class AppMode {
     Window,    ///< no arguments: the windowed game
     Headless,  ///< --headless --script FILE|-
+    Bench,     ///< --headless --bench SCENE [--frames N] [--enemies K]: the frame profiler
     Check,     ///< check [--content DIR]
     Help,
     Version
@@ -31,10 +32,15 @@ struct AppOptions {
     int height = 720;
     // The window only:
     bool touch = false;       ///< --touch: the mouse is a finger
-    bool fullscreen = false;  ///< --fullscreen
+    bool fullscreen = false;  ///< --fullscreen (--windowed: false, the default)
+    /// --fps-cap N: frames a second at most on top of vsync, 0 for no cap.
+    int fpsCap = 120;
     int frames = 0;           ///< --frames N: stop after N frames (0: play on)
     std::string screenshot;   ///< --screenshot FILE: written after the last frame
     std::string scene;        ///< --scene NAME: start there instead of the first scene
+    // The frame profiler (--headless --bench SCENE; --frames N counts the measured frames):
+    std::string bench;        ///< --bench SCENE: the scene to run ("Stress": the generated one)
+    int enemies = -1;         ///< --enemies K: enemies of the scene (-1: as it has)
 };
 
 /// A parsed command line, or what was wrong with it (the caller exits with 2).

@@ -22,7 +22,7 @@ void MeshRenderer::Reflect(Schema<MeshRenderer>& s) {
 }
 
 void Light::Reflect(Schema<Light>& s) {
-    s.Field("type", &Light::type);
+    s.Field("lightType", &Light::type);  // "type" names the class in scene files
     s.Field("color", &Light::color);
     s.Field("intensity", &Light::intensity);
     s.Field("range", &Light::range);

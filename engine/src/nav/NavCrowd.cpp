@@ -6,6 +6,8 @@
 #include <DetourCrowd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace lb {
 namespace {
@@ -45,6 +47,7 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int capacity) : m_mesh(mesh), m_capacity
     avoid.adaptiveDivs = 7;
     avoid.adaptiveRings = 2;
     avoid.adaptiveDepth = 3;
+    if (const char* q = std::getenv("LB_AVOID")) std::sscanf(q, "%hhu,%hhu,%hhu", &avoid.adaptiveDivs, &avoid.adaptiveRings, &avoid.adaptiveDepth);
     m_crowd->setObstacleAvoidanceParams(0, &avoid);
     dtQueryFilter* filter = m_crowd->getEditableFilter(0);
     filter->setIncludeFlags(nav::kWalkFlag);
@@ -140,6 +143,12 @@ void NavCrowd::Corners(int index, std::vector<Vec3>& out) const {
     out.reserve(size_t(n));
     for (int i = 0; i < n; ++i)
         out.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+}
+
+float NavCrowd::StraightToTarget(int index) const {
+    const dtCrowdAgent* ag = m_crowd->getAgent(index);
+    if (ag->corridor.getPathCount() == 0) return -1;
+    return dtVdist(ag->npos, ag->corridor.getTarget());
 }
 
 void NavCrowd::Update(float dt) {

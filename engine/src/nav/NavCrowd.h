@@ -58,6 +58,9 @@ public:
     bool Pending(int index) const;
     /// Straight-line corners from the agent along its corridor, start included.
     void Corners(int index, std::vector<Vec3>& out) const;
+    /// Straight-line distance from the agent to its corridor's end: no more
+    /// than the length of the corners' path. -1 without a corridor.
+    float StraightToTarget(int index) const;
 
     void Update(float dt);
 

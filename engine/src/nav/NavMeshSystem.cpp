@@ -22,6 +22,9 @@ constexpr float kMovedThreshold = 1e-3f;
 constexpr float kArrivalSlack = 0.05f;
 // Below this speed an agent keeps its heading instead of turning to jitter.
 constexpr float kTurnMinSpeed = 0.1f;
+// Slack for the gap between the straight-line bound and the corners' own
+// ends (each clamped onto its polygon).
+constexpr float kBoundMargin = 0.25f;
 
 thread_local std::vector<dtPolyRef> t_pathBuffer;
 
@@ -237,6 +240,24 @@ void NavMeshSystem::UpdateParams(NavMeshAgent& agent, float remaining) {
     m_crowd->SetParams(agent.m_crowdIndex, p);
 }
 
+float NavMeshSystem::Remaining(NavMeshAgent& agent) {
+    // The corners' path is never shorter than the straight line to its end.
+    // Beyond the braking distance the speed limit does not depend on the
+    // length, so far from the end that bound does instead of walking the
+    // corners (which cost more than the crowd's own step).
+    const float speed = agent.speed, accel = agent.acceleration;
+    const float stop = agent.stoppingDistance >= 0 ? agent.stoppingDistance : 0.0f;
+    if (!agent.isStopped && std::isfinite(speed) && speed >= 0 && std::isfinite(accel) && accel >= 0 &&
+        std::isfinite(stop)) {
+        const float braking = accel > 0 ? speed * speed / (2 * accel) : 0.0f;
+        const float straight = m_crowd->StraightToTarget(agent.m_crowdIndex);
+        if (std::isfinite(braking) && straight - stop > std::max(braking, kArrivalSlack) + kBoundMargin)
+            return straight;
+    }
+    m_crowd->Corners(agent.m_crowdIndex, m_corners);
+    return CornersLength(m_corners);
+}
+
 void NavMeshSystem::WriteBack(NavMeshAgent& agent, float dt) {
     Transform& t = agent.transform();
     t.SetPosition(m_crowd->Position(agent.m_crowdIndex));
@@ -263,12 +284,7 @@ void NavMeshSystem::Step(float dt) {
             if (math::Distance(pos, a->m_lastPosition) > kMovedThreshold) FollowObject(*a, pos);
             if (a->m_crowdIndex < 0) continue;
         }
-        float remaining = -1;
-        if (a->m_hasTarget) {
-            m_crowd->Corners(a->m_crowdIndex, m_corners);
-            remaining = CornersLength(m_corners);
-        }
-        UpdateParams(*a, remaining);
+        UpdateParams(*a, a->m_hasTarget ? Remaining(*a) : -1.0f);
     }
     m_crowd->Update(dt);
     for (NavMeshAgent* a : m_agents)

@@ -383,6 +383,7 @@ void PhysicsWorld::Impl::Sync(bool full) {
         }
         Refresh(e);
     }
+    syncedPoseChanges = owner.m_scene.poseChanges();
 }
 
 void PhysicsWorld::Impl::Refresh(ColliderEntry& e) {
@@ -404,7 +405,11 @@ void PhysicsWorld::Impl::SyncForQuery() {
     // frame's first query (or the next step) on, which saves a full pass per query.
     const Time* t = owner.m_scene.services().time;
     const uint64_t frame = t ? t->frameCount() : 0;
-    Sync(frame != lastFullSyncFrame);
+    const bool full = frame != lastFullSyncFrame;
+    // Nothing moved since the last sync: a pose pass would find nothing to
+    // place (a pass per query made the cost grow with queries x colliders).
+    if (!full && owner.m_scene.poseChanges() == syncedPoseChanges) return;
+    Sync(full);
 }
 
 void PhysicsWorld::SyncTransforms() { m_impl->Sync(true); }

@@ -105,6 +105,9 @@ struct PhysicsWorld::Impl {
     /// Brings one collider up to date: shape, body settings and pose.
     void Refresh(ColliderEntry& e);
     uint64_t lastFullSyncFrame = ~uint64_t(0);
+    // The scene's pose-change count when the last sync ended: a query finds
+    // every pose as it was left while the count stands still.
+    uint64_t syncedPoseChanges = ~uint64_t(0);
     void Build(ColliderEntry& e);      // (re)makes the Bullet objects from the collider
     void Place(ColliderEntry& e);      // moves them to the collider's current pose
     void Unlink(ColliderEntry& e);     // takes them out of the Bullet world

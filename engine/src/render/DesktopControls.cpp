@@ -83,7 +83,8 @@ void DesktopControls::Key(const std::string& name, bool down) {
 void DesktopControls::ReleaseAll() {
     const std::set<std::string> keys = m_keys;
     for (const std::string& k : keys) Key(k, false);
-    if (m_mouseFinger) TouchUp(0);
+    const std::set<int> fingers = m_fingers;  // the mouse-finger 0 among them
+    for (int id : fingers) TouchUp(id);
     m_mouseFinger = false;
     for (int b = 0; b < 3; ++b) m_input.SetMouseButton(b, false);
     Button("Interact", "mouse", false);
@@ -91,6 +92,7 @@ void DesktopControls::ReleaseAll() {
 
 void DesktopControls::TouchDown(int id, Vec2 p) {
     m_input.TouchBegin(id, p);
+    m_fingers.insert(id);
     if (m_lookFinger >= 0 || p.x < float(m_width) * 0.5f) return;
     if (m_overUi && m_overUi(p)) return;
     m_lookFinger = id;
@@ -106,6 +108,7 @@ void DesktopControls::TouchMove(int id, Vec2 p) {
 
 void DesktopControls::TouchUp(int id) {
     m_input.TouchEnd(id);
+    m_fingers.erase(id);
     if (id == m_lookFinger) m_lookFinger = -1;
 }
 

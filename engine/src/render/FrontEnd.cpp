@@ -97,16 +97,20 @@ FrontEnd::FrontEnd(Host& host, FrontEndOptions options)
     if (!services.comfort) services.comfort = &m_ownComfort;
     m_comfort = services.comfort;
     // Captions hear what the game plays through a watching device in front of the real one.
-    if (m_host.audio()) {
+    if (m_host.audio() && !dynamic_cast<ObservedAudioDevice*>(m_host.audio())) {
+        const float volume = m_host.audio()->listenerVolume();
+        // One sound device a process: the host's goes before its replacement opens.
+        m_host.SetAudioDevice(nullptr);
         auto watched = std::make_shared<ObservedAudioDevice>(
             std::shared_ptr<AudioDevice>(CreateAudioDevice(m_host.options().headless)));
+        watched->SetListenerVolume(volume);
+        m_host.SetAudioDevice(watched);
+    }
+    if (auto* watched = dynamic_cast<ObservedAudioDevice*>(m_host.audio()))
         watched->SetListener([this](const PlayHeard& play) {
             if (m_comfort->captions && m_host.audio())
                 m_captions.Hear(play, m_host.audio()->listenerPose(), m_comfort->captionRules);
         });
-        watched->SetListenerVolume(m_host.audio()->listenerVolume());
-        m_host.SetAudioDevice(std::move(watched));
-    }
     m_controls.SetOverUiTest([this](Vec2 p) {
         Scene* scene = m_host.scenes().active();
         return scene && scene->FindFirst<Canvas>() && UiEventSystem::Of(*scene).Raycast(p) != nullptr;

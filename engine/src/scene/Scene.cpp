@@ -7,6 +7,7 @@
 #include "engine/scene/Template.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace lb {
 
@@ -180,7 +181,28 @@ void Scene::OnEnabledChanged(Component& c) {
     }
 }
 
+double& Scene::SecondsOf(const SceneSystem* s) {
+    for (auto& [system, seconds] : m_systemSeconds)
+        if (system == s) return seconds;
+    return m_systemSeconds.emplace_back(s, 0.0).second;
+}
+
+template <class F>
+void Scene::ForEachSystem(F&& step) {
+    if (!m_profileSystems) {
+        for (SceneSystem* s : SystemsInOrder()) step(*s);
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    for (SceneSystem* s : SystemsInOrder()) {
+        const auto start = Clock::now();
+        step(*s);
+        SecondsOf(s) += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+}
+
 void Scene::BeginFrame() {
+    for (auto& entry : m_systemSeconds) entry.second = 0;
     const Time* t = m_services->time;
     m_sequences.BeginFrame(t ? t->time() : 0.0, t ? t->frameCount() : 0);
 }
@@ -200,11 +222,11 @@ void Scene::RunPhysicsStep(float dt) {
     std::vector<Component*> list(ComponentsInOrder());
     for (Component* c : list)
         if (c->m_started && c->isActiveAndEnabled()) c->OnPhysicsStep();
-    for (SceneSystem* s : SystemsInOrder()) s->PhysicsStep(dt);
+    ForEachSystem([dt](SceneSystem& s) { s.PhysicsStep(dt); });
 }
 
 void Scene::RunUpdate() {
-    for (SceneSystem* s : SystemsInOrder()) s->BeforeUpdate();
+    ForEachSystem([](SceneSystem& s) { s.BeforeUpdate(); });
     std::vector<Component*> list(ComponentsInOrder());
     for (Component* c : list)
         if (c->m_started && c->isActiveAndEnabled()) c->OnUpdate();
@@ -257,7 +279,7 @@ void Scene::RunLateUpdate(float dt) {
     std::vector<Component*> list(ComponentsInOrder());
     for (Component* c : list)
         if (c->m_started && c->isActiveAndEnabled()) c->OnLateUpdate();
-    for (SceneSystem* s : SystemsInOrder()) s->LateFrame(dt);
+    ForEachSystem([dt](SceneSystem& s) { s.LateFrame(dt); });
 }
 
 std::vector<SceneSystem*> Scene::SystemsInOrder() {

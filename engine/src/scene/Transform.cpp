@@ -8,7 +8,10 @@
 
 namespace lb {
 
-void Transform::Touch() { ++m_version; }
+void Transform::Touch() {
+    ++m_version;
+    m_owner->scene().NotePoseChange();
+}
 
 void Transform::SetLocalPosition(const Vec3& p) {
     m_localPosition = p;

@@ -10,7 +10,7 @@ namespace lb {
 void Image::Reflect(Schema<Image>& s) {
     s.Inherit<Graphic>();
     s.Field("sprite", &Image::sprite);
-    s.Field("type", &Image::type);
+    s.Field("imageType", &Image::type);  // "type" names the class in scene files
     s.Field("fillMethod", &Image::fillMethod);
     s.Field("fillAmount", &Image::m_fillAmount);
     s.Field("preserveAspect", &Image::preserveAspect);

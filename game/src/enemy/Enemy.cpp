@@ -194,6 +194,8 @@ bool Enemy::PlayerRaycast() {
     if (!player) return false;
     const Vec3 origin = transform().position();
     const Vec3 target = player->transform().position();
+    // Out of sight range the answer is no whatever the ray meets: spare it.
+    if (math::Distance(origin, target) > seeDistance) return false;
     RaycastHit hit;
     if (!Physics::Raycast(scene(), origin, math::Normalize(target - origin), hit, kInfinity,
                           searchLayers))
@@ -329,6 +331,8 @@ void Enemy::AdvanceFindRadius() {
 
 void Enemy::SearchInteractPoints() {
     if (!m_interactPoint) {
+        // With no interaction point anywhere the sweep cannot find one.
+        if (EnemyInteractPoint::LiveCount() == 0) return;
         RaycastHit hit;
         if (!Physics::SphereCast(scene(), transform().position(), m_findRadius, transform().up(),
                                  hit, m_radiusToFindInteractObjects, kDefaultRaycastMask))

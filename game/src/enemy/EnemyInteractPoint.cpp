@@ -7,7 +7,17 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 
+#include <atomic>
+
 namespace lb::game {
+
+namespace {
+std::atomic<int> g_livePoints{0};
+}  // namespace
+
+EnemyInteractPoint::EnemyInteractPoint() { ++g_livePoints; }
+EnemyInteractPoint::~EnemyInteractPoint() { --g_livePoints; }
+int EnemyInteractPoint::LiveCount() { return g_livePoints.load(std::memory_order_relaxed); }
 
 void EnemyInteractPoint::Reflect(Schema<EnemyInteractPoint>& s) {
     s.Hidden("m_enemyAI", &EnemyInteractPoint::m_enemyAI);

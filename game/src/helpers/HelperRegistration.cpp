@@ -32,6 +32,7 @@ void RegisterHelperComponents() {
     r.Register<DestroyObjectC>("DestroyObjectC");
     r.Register<AnimationEvent>("AnimationEvent");
     r.Register<DisableOnGame>("DisableOnGame");
+    r.Register<CollideEvent>("CollideEvent");
     r.Register<ScanlinesEffect>("ScanlinesEffect");
 }
 

@@ -1,11 +1,14 @@
 #include "game/helpers/SceneBehaviours.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "game/enemy/EnemyCall.h"
 #include "game/outfit/Costume.h"
 
 namespace lb::game {
@@ -142,5 +145,13 @@ void DisableOnGame::OnCreate() {
 void DisableOnGame::Reflect(Schema<DisableOnGame>& s) {
     s.Hidden("m_render", &DisableOnGame::m_render);
 }
+
+void CollideEvent::OnCollisionEnter(const Collision& collision) {
+    if (!(glm::length(collision.relativeVelocity) > kLoudImpact)) return;
+    PlayClipAtPoint(*this, collideSound, transform().position());
+    if (auto* call = gameObject().GetComponent<EnemyCall>()) call->CallEnemy();
+}
+
+void CollideEvent::Reflect(Schema<CollideEvent>& s) { s.Field("collideSound", &CollideEvent::collideSound); }
 
 }  // namespace lb::game

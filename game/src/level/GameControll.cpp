@@ -410,12 +410,17 @@ int32_t GameControll::ExitXp(int pictures, int type, float multiplier) {
 void GameControll::MainMenuExit(int type) {
     if (type < 0 || type > 2) return;
     PrefsStore& store = prefs();
-    if (type == 1 || type == 2) {
-        store.SetInt(keys::ReturnFromGame, 1);
-        store.SetInt(keys::CollectedPictures, m_currenPicturestCount);
-        store.SetInt(keys::PlusXp, ExitXp(m_currenPicturestCount, type, m_gameHadrnesMultip));
+    {
+        // One change on disk: a kill between these writes must not leave a
+        // result flagged with the previous level's XP.
+        PrefsBatch batch(store);
+        if (type == 1 || type == 2) {
+            store.SetInt(keys::ReturnFromGame, 1);
+            store.SetInt(keys::CollectedPictures, m_currenPicturestCount);
+            store.SetInt(keys::PlusXp, ExitXp(m_currenPicturestCount, type, m_gameHadrnesMultip));
+        }
+        store.SetString(keys::GameLevel, m_mainMenuSceneName);
     }
-    store.SetString(keys::GameLevel, m_mainMenuSceneName);
     sceneManager().LoadScene(m_loadingSceneName);
 }
 

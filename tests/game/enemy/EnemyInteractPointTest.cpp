@@ -201,7 +201,9 @@ TEST_P(EnemySearchPointTest, SearchPointsServeSearchersNearTheirLastSeenPointOnl
     world.Wait(0.5f);
     EXPECT_EQ(e->m_interactPoint == p, c.claimed);
     EXPECT_EQ(p->m_alreadyUsed, c.claimed);
-    if (c.searching) EXPECT_EQ(e->searchPlayer, !c.claimed) << "a claim ends the search";
+    if (c.searching) {
+        EXPECT_EQ(e->searchPlayer, !c.claimed) << "a claim ends the search";
+    }
 }
 
 // The start position is (3, 0, 3).

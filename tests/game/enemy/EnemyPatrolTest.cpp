@@ -81,7 +81,9 @@ TEST_F(EnemyPatrolTest, AChosenWaypointGoesFirstForEnemiesCreatedLater) {
     EXPECT_EQ(b->wayPoints[0], chosen);
     for (int i = 0; i < 30; ++i) {
         world.Frame();
-        if (b->wpID != -1) ASSERT_NE(b->wayPoints[size_t(b->wpID)], chosen);
+        if (b->wpID != -1) {
+            ASSERT_NE(b->wayPoints[size_t(b->wpID)], chosen);
+        }
     }
 }
 

@@ -56,6 +56,8 @@ private:
     void FollowObject(NavMeshAgent& agent, const Vec3& position);
     bool Warp(NavMeshAgent& agent, const Vec3& position);
     void Grow();
+    /// Path length left, or a bound that gives the same speed limit.
+    float Remaining(NavMeshAgent& agent);
     void UpdateParams(NavMeshAgent& agent, float remaining);
     void WriteBack(NavMeshAgent& agent, float dt);
 

@@ -63,7 +63,7 @@ public:
     bool Handle(const SDL_Event& e);
     /// Writes the axes for this frame; call once a frame before the runner's frame.
     void EndEvents();
-    /// Let go of every key and button held (the window lost the keyboard).
+    /// Lets go of every key, button and finger held (the app went to the background).
     void ReleaseAll();
 
     /// Look sensitivity of raw mouse pixels to axis units.
@@ -86,6 +86,7 @@ private:
     Input& m_input;
     std::map<std::string, std::string> m_bound;  // action -> key, rebindable actions
     std::set<std::string> m_keys;                // keys held
+    std::set<int> m_fingers;                     // fingers down
     // Virtual buttons held, with what holds them (E and the left button both
     // hold "Interact"; letting go of one keeps it held).
     std::map<std::string, std::set<std::string>> m_held;

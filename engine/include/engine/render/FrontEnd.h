@@ -52,8 +52,9 @@ struct FrontEndOptions {
 /// the game stays paused until the player resumes it.
 class FrontEnd {
 public:
-    /// Puts an ObservedAudioDevice in front of the host's sound (a fresh
-    /// device of the same kind), so it must come before any scene is loaded.
+    /// Puts an ObservedAudioDevice in front of the host's sound (the host's
+    /// device is closed and a fresh one of the same kind opened behind it),
+    /// so it must come before any scene is loaded.
     FrontEnd(Host& host, FrontEndOptions options);
     ~FrontEnd();
 

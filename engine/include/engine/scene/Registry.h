@@ -12,6 +12,8 @@
 
 #include "engine/scene/FieldCodec.h"
 
+#include <stdexcept>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -129,6 +131,9 @@ public:
 private:
     template <class V>
     Schema& Add(const std::string& name, V T::*member, FieldVisibility vis) {
+        // In scene files "type" names the component's class, so a field of
+        // that name could never be set there.
+        if (name == "type") throw std::logic_error("a component field cannot be called \"type\"");
         using Codec = FieldCodec<V>;
         FieldInfo f;
         f.name = name;

@@ -105,6 +105,25 @@ public:
         return it == m_systems.end() ? nullptr : static_cast<S*>(it->second.get());
     }
 
+    /// Counts every change of any transform's pose in this scene (a move, a
+    /// turn, a new parent): while it stands still, no world pose has changed.
+    uint64_t poseChanges() const { return m_poseChanges; }
+    void NotePoseChange() { ++m_poseChanges; }
+
+    /// Profiling: while on, the time each system spends in its steps is
+    /// summed from one BeginFrame to the next (the frame profiler reads it).
+    void SetSystemProfiling(bool on) { m_profileSystems = on; }
+    /// Seconds system S spent in its steps since this frame began; 0 when
+    /// profiling is off or the scene has no S.
+    template <class S>
+    double SystemSeconds() const {
+        const S* s = FindSystem<S>();
+        if (!s) return 0;
+        for (const auto& [system, seconds] : m_systemSeconds)
+            if (system == s) return seconds;
+        return 0;
+    }
+
     // --- lifecycle, driven by the loader and the runner ---------------------
     /// While suspended (the loader builds objects), no lifecycle step runs.
     void SuspendLifecycle() { ++m_suspended; }
@@ -167,6 +186,12 @@ private:
     std::map<std::type_index, std::unique_ptr<SceneSystem>> m_systems;
     std::vector<SceneSystem*> m_systemOrder;
     bool m_systemOrderDirty = true;
+    uint64_t m_poseChanges = 0;
+    bool m_profileSystems = false;
+    std::vector<std::pair<const SceneSystem*, double>> m_systemSeconds;
+    double& SecondsOf(const SceneSystem* s);
+    template <class F>
+    void ForEachSystem(F&& step);
 };
 
 template <class T>

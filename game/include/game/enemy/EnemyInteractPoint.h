@@ -20,6 +20,13 @@ class Enemy;
 class EnemyInteractPoint : public Component {
 public:
     static void Reflect(Schema<EnemyInteractPoint>& s);
+    EnemyInteractPoint();
+    ~EnemyInteractPoint() override;
+    EnemyInteractPoint(const EnemyInteractPoint&) = delete;
+    EnemyInteractPoint& operator=(const EnemyInteractPoint&) = delete;
+    /// Points in existence, in any scene: none, and an enemy's search sweep
+    /// can find nothing (so it need not be made).
+    static int LiveCount();
 
     Enemy* m_enemyAI = nullptr;  // hidden: set when the action starts
     int m_enemyHandItemId = -1;  // index into the enemy's m_enemyHandsObjects; -1 none

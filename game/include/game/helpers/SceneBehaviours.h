@@ -3,6 +3,7 @@
 // ghost form, a prop moving back and forth, objects removing themselves, an
 // animation firing a scene event, an editor-only mesh.
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Registry.h"
@@ -116,6 +117,22 @@ public:
 
 protected:
     void OnCreate() override;
+};
+
+}  // namespace lb::game
+
+namespace lb::game {
+
+/// A hard impact makes a noise that calls every enemy to the object: its
+/// sound plays at the object and its EnemyCall sends the enemies searching.
+class CollideEvent : public Component {
+public:
+    const AudioClip* collideSound = nullptr;
+    /// Impacts faster than this (units a second) make the noise.
+    static constexpr float kLoudImpact = 2.0f;
+
+    void OnCollisionEnter(const Collision& collision) override;
+    static void Reflect(Schema<CollideEvent>& s);
 };
 
 }  // namespace lb::game

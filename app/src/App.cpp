@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,18 @@ namespace {
 constexpr const char* kFirstScene = "Splash";
 
 // --- crash reports ----------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 // Everything the handler needs is made ready beforehand: it only writes.
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -83,14 +96,23 @@ void WriteAll(int fd, const char* text) {
 
 void OnCrash(int sig, siginfo_t* info, void*) {
     char path[1200];
-    size_t at = 0;
-    Append(path, sizeof path, &at, g_crashFolder);
-    Append(path, sizeof path, &at, "/crash-");
-    AppendNumber(path, sizeof path, &at, static_cast<unsigned long long>(std::time(nullptr)));
-    Append(path, sizeof path, &at, "-");
-    AppendNumber(path, sizeof path, &at, static_cast<unsigned long long>(::getpid()));
-    Append(path, sizeof path, &at, ".txt");
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = -1;
+    // A second signal while ending (an abort after the first report) gets a file of its own.
+    for (unsigned n = 1; n < 10 && fd < 0; ++n) {
+        size_t at = 0;
+        Append(path, sizeof path, &at, g_crashFolder);
+        Append(path, sizeof path, &at, "/crash-");
+        AppendNumber(path, sizeof path, &at, static_cast<unsigned long long>(std::time(nullptr)));
+        Append(path, sizeof path, &at, "-");
+        AppendNumber(path, sizeof path, &at, static_cast<unsigned long long>(::getpid()));
+        if (n > 1) {
+            Append(path, sizeof path, &at, "-");
+            AppendNumber(path, sizeof path, &at, n);
+        }
+        Append(path, sizeof path, &at, ".txt");
+        fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     char line[256];
     size_t n = 0;
     Append(line, sizeof line, &n, "lastbell " LASTBELL_VERSION " stopped by signal ");
@@ -267,7 +289,8 @@ int RunLastbell(const std::vector<std::string>& args, const fs::path& exe, std::
 
     // Scenes name the game's classes; they must be known before any is read.
     RegisterGameComponents();
-    if (o.mode == AppMode::Window) {
+    // A sanitizer build has better reports of its own (and ends by abort on a leak).
+    if (o.mode == AppMode::Window && !kSanitized) {
         const fs::path crashes = CrashReportFolder();
         if (!InstallCrashReport(crashes))
             err << "lastbell: crash reports cannot be written to " << crashes.string() << '\n';

@@ -41,7 +41,7 @@ TEST(CrashReport, ASignalWritesAReportAndEndsTheProgramAsBefore) {
                 std::raise(c.sig);
                 std::_Exit(4);  // never reached: the signal ends the program
             },
-            endedByTheCrash, "lastbell: crashed; a report is in .*crash-[0-9]+-[0-9]+\\.txt")
+            endedByTheCrash, "lastbell: crashed; a report is in .*crash-[0-9]+-[0-9]+(-[0-9])?\\.txt")
             << c.name;
     }
     std::string all;

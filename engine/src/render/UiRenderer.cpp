@@ -38,7 +38,11 @@ void DrawImage(Painter2D& painter, TextureCache& textures, Image& image, RectTra
                 return centre + d * k * half;
             };
             const Vec2 p0 = edge(a0), p1 = edge(a1);
-            auto uv = [&](Vec2 p) { return (p - local.min()) / glm::max(local.size(), Vec2(1e-6f)); };
+            // Sprite rows run top-down: v counts from the image's top.
+            auto uv = [&](Vec2 p) {
+                const Vec2 t = (p - local.min()) / glm::max(local.size(), Vec2(1e-6f));
+                return Vec2(t.x, 1.f - t.y);
+            };
             painter.Triangle(screen(centre), screen(p0), screen(p1), c, tex, uv(centre), uv(p0), uv(p1));
         }
         return;
@@ -51,7 +55,8 @@ void DrawImage(Painter2D& painter, TextureCache& textures, Image& image, RectTra
         local.height *= fill;
         uvMax.y = fill;
     }
-    painter.Rect(screen(local.min()), screen(local.max()), c, tex, {0, 0}, uvMax);
+    // Sprite rows run top-down, so the rectangle's bottom edge samples v = 1.
+    painter.Rect(screen(local.min()), screen(local.max()), c, tex, {0, 1}, {uvMax.x, 1.f - uvMax.y});
 }
 
 void DrawText(Painter2D& painter, Text& text, RectTransform& rt) {

@@ -10,8 +10,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     // On a phone: the back key comes to the game as a key (it pauses) instead
     // of closing the app, and the loop keeps running while hidden so the
     // front-end sees the background events at once and can save.
-    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
+    //X SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    //X SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
     // SDL counts these: every window holds one, released in its destructor.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();

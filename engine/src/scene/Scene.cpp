@@ -58,6 +58,7 @@ void Scene::CollectOrder(GameObject& o, std::vector<Component*>& out) const {
 const std::vector<Component*>& Scene::ComponentsInOrder() {
     if (m_orderDirty) {
         m_order.clear();
+        m_ofType.clear();
         for (GameObject* r : m_roots) CollectOrder(*r, m_order);
         m_orderDirty = false;
     }

@@ -155,6 +155,16 @@ int Transform::GetSiblingIndex() const {
     return int(it - roots.begin());
 }
 
+namespace {
+// Whether any object of the subtree holds a component (destroyed ones too).
+bool HoldsComponents(const Transform& t) {
+    if (!t.gameObject().components().empty()) return true;
+    for (const Transform* c : t.children())
+        if (HoldsComponents(*c)) return true;
+    return false;
+}
+}  // namespace
+
 void Transform::SetSiblingIndex(int index) {
     Scene& scene = m_owner->scene();
     if (m_parent) {
@@ -166,7 +176,9 @@ void Transform::SetSiblingIndex(int index) {
         scene.DetachRoot(*m_owner);
         scene.AttachRoot(*m_owner, index);
     }
-    scene.MarkOrderDirty();
+    // Moving a subtree without components (a patrol route's point) leaves
+    // the order of the scene's components as it was.
+    if (HoldsComponents(*this)) scene.MarkOrderDirty();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

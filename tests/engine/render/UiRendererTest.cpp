@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 
 namespace lb::render::test {
@@ -112,6 +113,32 @@ TEST_F(UiRendererTest, HiddenElementsAreNotDrawn) {
     o->AddComponent<Image>()->color = {1, 1, 1, 1};
     o->SetActive(false);
     EXPECT_EQ(At(Draw(), kW, 32, 32).Brightness(), 0);
+}
+
+}  // namespace
+}  // namespace lb::render::test
+
+namespace lb::render::test {
+namespace {
+
+// A sprite red on its top row and blue on its bottom row must be drawn that
+// way up on screen.
+class UiSpriteTest : public UiRendererTest {};
+
+TEST_F(UiSpriteTest, SpritesAreDrawnTheRightWayUp) {
+    static Sprite sprite;
+    sprite.width = 2;
+    sprite.height = 2;
+    sprite.pixels = {255, 0, 0, 255, 255, 0, 0, 255,   // top row: red
+                     0, 0, 255, 255, 0, 0, 255, 255};  // bottom row: blue
+    auto* image = Stretch("Picture")->AddComponent<Image>();
+    image->sprite = &sprite;
+    auto px = Draw();
+    // Image rows of the read-back run top-down too.
+    EXPECT_GT(At(px, kW, 32, 16).r, 200);
+    EXPECT_LT(At(px, kW, 32, 16).b, 60);
+    EXPECT_GT(At(px, kW, 32, 48).b, 200);
+    EXPECT_LT(At(px, kW, 32, 48).r, 60);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -158,6 +159,10 @@ private:
     void FreeObject(GameObject& object);
     void CollectOrder(GameObject& o, std::vector<Component*>& out) const;
     std::vector<SceneSystem*> SystemsInOrder();
+    /// The components of the order that are T's, in order: worked out once
+    /// per type until the order changes (FindFirst and FindAll read it).
+    template <class T>
+    const std::vector<Component*>& OfType();
 
     Services* m_services;
     std::string m_name;
@@ -165,6 +170,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;
     std::vector<Component*> m_order;
+    std::unordered_map<std::type_index, std::vector<Component*>> m_ofType;  // by type, from m_order
     bool m_orderDirty = true;
     int m_suspended = 0;
     bool m_started = false;
@@ -195,11 +201,21 @@ private:
 };
 
 template <class T>
+const std::vector<Component*>& Scene::OfType() {
+    const std::vector<Component*>& order = ComponentsInOrder();
+    auto [it, added] = m_ofType.try_emplace(std::type_index(typeid(T)));
+    if (added)
+        for (Component* c : order)
+            if (dynamic_cast<T*>(c)) it->second.push_back(c);
+    return it->second;
+}
+
+template <class T>
 T* Scene::FindFirst(bool includeInactive) {
-    for (Component* c : ComponentsInOrder()) {
+    for (Component* c : OfType<T>()) {
         if (c->destroyed()) continue;
         if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        return dynamic_cast<T*>(c);
     }
     return nullptr;
 }
@@ -207,10 +223,10 @@ T* Scene::FindFirst(bool includeInactive) {
 template <class T>
 std::vector<T*> Scene::FindAll(bool includeInactive) {
     std::vector<T*> out;
-    for (Component* c : ComponentsInOrder()) {
+    for (Component* c : OfType<T>()) {
         if (c->destroyed()) continue;
         if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        out.push_back(dynamic_cast<T*>(c));
     }
     return out;
 }

@@ -1,7 +1,8 @@
 // The School level from its file: loading it (objects, templates, the
 // navigation mesh and every creation step), and a headless frame of it with
-// its enemies (8 by default: the ones it has, plus copies of its enemy
-// template on the patrol route) while a scripted player walks the route.
+// 8 enemies (the ones its intro lets in, plus copies of its enemy template on
+// the patrol route, none of whom catches) while a scripted player walks the
+// corridor route: the scene of `lastbell --headless --bench School --enemies 8`.
 #include "app/BenchMode.h"
 
 #include "engine/core/Log.h"
@@ -48,13 +49,20 @@ void BM_SchoolFrame(benchmark::State& state) {
         state.SkipWithError("School did not load");
         return;
     }
+    // The intro first (Skip pressed), then the enemies, as the bench mode does.
+    if (lb::app::PlayIntro(*host, kFrame) < 0) {
+        state.SkipWithError("School left during its intro");
+        return;
+    }
+    auto loop = lb::app::WalkLoop(*host->scenes().active());
     std::string why;
     if (!lb::app::SetEnemyCount(*host, *host->scenes().active(), int(state.range(0)), why)) {
         state.SkipWithError(why.c_str());
         return;
     }
     lb::Scene* scene = host->scenes().active();
-    auto walk = std::make_unique<lb::app::ScriptedWalk>(*scene, lb::app::WalkLoop(*scene));
+    lb::app::KeepTheChaseGoing(*scene);
+    auto walk = std::make_unique<lb::app::ScriptedWalk>(*scene, std::move(loop));
     auto frame = [&] {
         walk->Steer(host->input(), kFrame);
         host->RunFrame(kFrame);

@@ -8,14 +8,15 @@
 
 namespace {
 
-lb::Sequence WaitLong() { co_await lb::WaitSeconds(1e6f); }
+lb::Sequence WaitLong() { co_await lb::WaitSeconds(1e9f); }  // never due in a run
 
 // Waits `period` seconds again and again.
 lb::Sequence Every(float period) {
     for (;;) co_await lb::WaitSeconds(period);
 }
 
-// 100,000 sequences waiting far into the future: a frame where nothing is due.
+// 100,000 sequences waiting far into the future (about 30 years of frames):
+// a frame where nothing is due.
 void BM_TickNothingDue(benchmark::State& state) {
     lb::SequenceScheduler s;
     const int count = int(state.range(0));

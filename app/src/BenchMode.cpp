@@ -161,10 +161,11 @@ void StressLoop(Scene& s) {
     GameObject* loop = s.CreateObject("BenchLoop");
     const int ring[][2] = {{2, 2}, {4, 2}, {6, 2}, {6, 4}, {6, 6}, {4, 6}, {2, 6}, {2, 4}};
     int n = 0;
-    for (auto& p : ring)
-        s.CreateObject("P" + std::to_string(n++), &loop->transform())
-            ->transform()
-            .SetPosition({Street(p[0]), 0, Street(p[1])});
+    for (auto& p : ring) {
+        std::string name = "Corner";
+        name += std::to_string(n++);
+        s.CreateObject(name, &loop->transform())->transform().SetPosition({Street(p[0]), 0, Street(p[1])});
+    }
 }
 
 // --- the walk -------------------------------------------------------------------
@@ -297,6 +298,25 @@ bool BuildStressScene(Scene& s, int enemies) {
         StressEnemy(s, &group->transform(), i, at);
     }
     return true;
+}
+
+int PlayIntro(Host& host, float frameSeconds, bool* skipped) {
+    Scene* scene = host.scenes().active();
+    if (!scene) return -1;
+    int frames = 0;
+    for (; frames < kMaxIntroFrames; ++frames) {
+        game::PlayerController* p = ThePlayer(*scene);
+        if (!p || !(p->locked || p->lockedByDying)) break;
+        // After a second of it, the walker presses Skip, as a player would.
+        if (frames == kSkipAfterFrames && PressSkip(*scene) && skipped) *skipped = true;
+        host.RunFrame(frameSeconds);
+        if (host.scenes().active() != scene) return -1;
+    }
+    return frames;
+}
+
+void KeepTheChaseGoing(Scene& s) {
+    for (game::Enemy* e : s.FindAll<game::Enemy>(true)) e->killDistance = 0;
 }
 
 std::vector<Vec3> WalkLoop(Scene& s) {
@@ -457,19 +477,12 @@ int RunBench(Host& host, const BenchOptions& o, std::ostream& out, std::ostream&
     Scene* scene = host.scenes().active();
     // An intro keeps the player still (and the enemies away): it plays out
     // first, unmeasured, as a player would sit through it.
-    int introFrames = 0;
     bool skipped = false;
-    for (; introFrames < kMaxIntroFrames; ++introFrames) {
-        game::PlayerController* p = ThePlayer(*scene);
-        if (!p || !(p->locked || p->lockedByDying)) break;
-        // After a second of it, the walker presses Skip, as a player would.
-        if (introFrames == kSkipAfterFrames) skipped = PressSkip(*scene);
-        host.RunFrame(o.frameSeconds);
-        if (host.scenes().active() != scene) {
-            err << "lastbell: the scene '" << o.scene << "' left for '" << host.scenes().activeName()
-                << "' during its intro\n";
-            return 2;
-        }
+    const int introFrames = PlayIntro(host, o.frameSeconds, &skipped);
+    if (introFrames < 0) {
+        err << "lastbell: the scene '" << o.scene << "' left for '" << host.scenes().activeName()
+            << "' during its intro\n";
+        return 2;
     }
     // The walk is planned before enemies are added: they are no walls.
     std::vector<Vec3> loop = WalkLoop(*scene);
@@ -480,8 +493,7 @@ int RunBench(Host& host, const BenchOptions& o, std::ostream& out, std::ostream&
             return 2;
         }
     }
-    // Nobody catches the walker: the chase goes on instead of the game ending.
-    for (game::Enemy* e : scene->FindAll<game::Enemy>(true)) e->killDistance = 0;
+    KeepTheChaseGoing(*scene);
     scene->SetSystemProfiling(true);
     auto walk = std::make_unique<ScriptedWalk>(*scene, std::move(loop));
     const bool hasPlayer = ThePlayer(*scene) != nullptr;

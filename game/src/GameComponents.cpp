@@ -6,6 +6,7 @@
 #include "game/menu/MenuRegistration.h"
 #include "game/outfit/OutfitRegistration.h"
 #include "game/player/PlayerRegistration.h"
+#include "game/settings/SettingsRegistration.h"
 
 namespace lb {
 
@@ -17,6 +18,7 @@ void RegisterGameComponents() {
     game::RegisterOutfitComponents();
     game::RegisterHelperComponents();
     game::RegisterInteractComponents();
+    game::RegisterSettingsComponents();
 }
 
 }  // namespace lb

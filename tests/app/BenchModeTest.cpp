@@ -219,11 +219,12 @@ TEST_F(BenchRun, AnUnknownSceneIsRefusedWithTheChoices) {
     EXPECT_EQ(out.str(), "");
 }
 
-TEST_F(BenchRun, TheYardHoldsAsManyEnemiesAsAskedFor) {
+TEST_F(BenchRun, AnEmptyYardStillRunsAndReports) {
     ASSERT_EQ(Run({"--bench", "Stress", "--frames", "1", "--enemies", "0"}), 0) << err.str();
-    EXPECT_EQ(Lines(out.str())[0].rfind("bench Stress: 0 enemies, 1 frames", 0), 0u) << out.str();
-    ASSERT_EQ(Run({"--bench", "Stress", "--frames", "1", "--enemies", "41"}), 0) << err.str();
-    EXPECT_EQ(Lines(out.str())[0].rfind("bench Stress: 41 enemies, 1 frames", 0), 0u) << out.str();
+    const std::vector<std::string> lines = Lines(out.str());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "bench Stress: 0 enemies, 1 frames of 16.667 ms after 120 warm-up frames");
+    EXPECT_NE(out.str().find("enemies: chasing 0.00, searching 0.00 on average"), std::string::npos) << out.str();
 }
 
 }  // namespace

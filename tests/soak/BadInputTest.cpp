@@ -75,7 +75,7 @@ protected:
             ::dup2(o, 1);
             ::dup2(e, 2);
             // A run that hangs ends by SIGALRM, which fails the case as a signal.
-            ::alarm(240);
+            ::alarm(120);
             std::vector<char*> argv{const_cast<char*>("lastbell")};
             for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -258,6 +258,7 @@ TEST_F(BadInput, OddButAllowedScriptsRunToTheEnd) {
         school + "call GameControll GameControll SetSecurityCamerasChange 2147483647\nframes 5\n",
         school + "call GameControll GameControll AddEyePills -2147483648\nframes 5\n",
         school + "random next 2147483647 -2147483648\nscene School\nframes 60\n",
+        // Once hung: a looping clip counted its laps in a double that stopped growing.
         school + "timescale 3e38\nframes 30\n",
         "dt 0.25\n" + school + "frames 240\n",
         "scene Empty\n\n# only a comment \xff\xfe\n",

@@ -100,7 +100,7 @@ inline std::string Exact(const Quat& q) {
 
 class SoakRun {
 public:
-    explicit SoakRun(const SoakOptions& o) : m_o(o), m_host((game::RegisterGameComponents(), HostFor(o))), m_rng(o.seed ^ 0x50a6c0ffeeull) {
+    explicit SoakRun(const SoakOptions& o) : m_o(o), m_host((RegisterGameComponents(), HostFor(o))), m_rng(o.seed ^ 0x50a6c0ffeeull) {
         m_console = std::make_unique<app::Console>(m_host, m_out, m_err);
     }
 
@@ -116,8 +116,9 @@ public:
         // End cleanly: hands off, the level closed by loading the empty scene.
         ReleaseAll();
         Line("scene Empty");
-        Frame();
         FlushFrames();
+        m_r.script += "frames 1\n";
+        m_console->RunFrames(1);  // not counted: the run's frames are done
         Drain();
         return m_r;
     }
@@ -220,7 +221,7 @@ private:
         if (m_fingerDown) Line("touch end 3");
         m_fingerDown = false;
         for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"})
-            Line(std::string("axis ") + axis + " 0");
+            Line(std::string("axis \"") + axis + "\" 0");
     }
 
     void Press(const std::string& button, int64_t frames = 1) {
@@ -242,7 +243,11 @@ private:
         Scene* level = Level();
         if (!level) return;
         if (m_phase == Phase::Intro) {
-            if (m_r.frames >= m_skipIntroAt && Shown(*level, "UI/Intro/Skip")) Line("click UI/Intro/Skip");
+            // One click, and another if the intro is still there a while later.
+            if (m_r.frames >= m_skipIntroAt && Shown(*level, "UI/Intro/Skip")) {
+                Line("click UI/Intro/Skip");
+                m_skipIntroAt = m_r.frames + 300;
+            }
             return;
         }
         if (m_phase != Phase::Playing && m_phase != Phase::Over) return;

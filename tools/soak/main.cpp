@@ -3,7 +3,10 @@
 // frame (see tests/soak/SoakRun.h), and prints what happened: frames, lives,
 // faults, time and memory. Exit status: 0 no fault, 1 faults, 2 bad arguments.
 //
-//   lastbell_soak [--frames N] [--seed S]... [--content DIR]
+//   lastbell_soak [--frames N] [--seed S]... [--content DIR] [--write-script FILE]
+//
+// --write-script keeps the console lines of the (last) run: the real program
+// plays them again with lastbell --headless --script FILE --seed S.
 #include "soak/SoakRun.h"
 
 #include <sys/resource.h>
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
     uint64_t frames = 100000;
     std::vector<uint64_t> seeds;
     std::string content = LASTBELL_CONTENT_DIR;
+    std::string scriptOut;  // the console lines of the last seed's run
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -54,11 +58,13 @@ int main(int argc, char** argv) {
         } else if (arg == "--seed" && hasValue && ParseWhole(argv[i + 1], v)) {
             seeds.push_back(v);
             ++i;
+        } else if (arg == "--write-script" && hasValue && argv[i + 1][0] != 0) {
+            scriptOut = argv[++i];
         } else if (arg == "--content" && hasValue && argv[i + 1][0] != 0) {
             content = argv[++i];
         } else {
             std::cerr << "lastbell_soak: bad argument '" << arg
-                      << "'\nusage: lastbell_soak [--frames N] [--seed S]... [--content DIR]\n";
+                      << "'\nusage: lastbell_soak [--frames N] [--seed S]... [--content DIR] [--write-script FILE]\n";
             return 2;
         }
     }
@@ -91,6 +97,7 @@ int main(int argc, char** argv) {
         for (const std::string& f : r.faults) std::printf("  FAULT %s\n", f.c_str());
         std::fflush(stdout);
         faults += r.faultCount;
+        if (!scriptOut.empty()) std::ofstream(scriptOut, std::ios::binary) << r.script;
     }
     std::printf("peak resident memory %ld kB (getrusage); %lld faults\n", PeakKb(), (long long)faults);
     return faults == 0 ? 0 : 1;

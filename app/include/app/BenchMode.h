@@ -44,6 +44,16 @@ struct BenchOptions {
 /// navigation mesh afterwards.
 bool BuildStressScene(Scene& scene, int enemies);
 
+/// Plays the active scene's intro out, unmeasured: frames of `frameSeconds`
+/// while the player is held still, the intro's Skip pressed after a second
+/// (the "SkipCutscene" operation, when a component offers one), for at most a
+/// minute of game time. The frames it took; -1 when the scene left meanwhile.
+int PlayIntro(Host& host, float frameSeconds, bool* skipped = nullptr);
+
+/// Every enemy of the scene, hidden ones too, stops short of a catch: the
+/// chase goes on instead of the game ending.
+void KeepTheChaseGoing(Scene& scene);
+
 /// Makes a loaded scene hold `wanted` enemies: the ones past `wanted` are
 /// switched off, or copies of the "enemy_stalker" template are added at the
 /// patrol route's points. False, with the reason in `why`, when it cannot.

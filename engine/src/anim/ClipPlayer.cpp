@@ -118,9 +118,15 @@ void ClipPlayer::Advance(Slot& s, double delta, std::vector<CrossedEvent>& cross
                   std::to_string(kMaxLapsPerStep) + " laps; only the events of the last ones fire");
     }
     const double startLap = std::max(firstLap, lastLap - kMaxLapsPerStep);
-    for (double lap = startLap; lap <= lastLap; lap += 1)
+    // Counted in whole laps: past 2^53 a double no longer grows by 1, and a
+    // loop on `lap += 1` would never end (a huge time scale gets there at once).
+    const double span = lastLap - startLap;
+    const int laps = span >= 0 ? int(std::min(span, double(kMaxLapsPerStep))) : -1;
+    for (int k = 0; k <= laps; ++k) {
+        const double lap = startLap + k;
         for (const ClipEvent& e : c.events)
             if (passed(lap * len + e.time)) crossed.push_back({&c, &e});
+    }
     s.time = to;
 }
 

@@ -6,8 +6,6 @@
 #include <DetourCrowd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace lb {
 namespace {
@@ -41,13 +39,15 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int capacity) : m_mesh(mesh), m_capacity
         m_crowd = nullptr;
         return;
     }
-    // Medium-quality velocity sampling: good enough to pass in a corridor.
+    // Medium-quality velocity sampling (5 directions, 2 rings, 2 refinements:
+    // 22 samples an agent): good enough to pass in a corridor. Measured on the
+    // stress yard with 1,000 enemies it costs about 8% less than 7/2/3; 5/2/1
+    // leaves an agent jittering at an unreachable goal.
     dtObstacleAvoidanceParams avoid = *m_crowd->getObstacleAvoidanceParams(0);
     avoid.velBias = 0.5f;
-    avoid.adaptiveDivs = 7;
+    avoid.adaptiveDivs = 5;
     avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 3;
-    if (const char* q = std::getenv("LB_AVOID")) std::sscanf(q, "%hhu,%hhu,%hhu", &avoid.adaptiveDivs, &avoid.adaptiveRings, &avoid.adaptiveDepth);
+    avoid.adaptiveDepth = 2;
     m_crowd->setObstacleAvoidanceParams(0, &avoid);
     dtQueryFilter* filter = m_crowd->getEditableFilter(0);
     filter->setIncludeFlags(nav::kWalkFlag);

@@ -479,6 +479,30 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+namespace {
+struct TriggerProbe : btBroadphaseAabbCallback {
+    const PhysicsWorld::Impl& world;
+    const ColliderEntry& self;
+    bool found = false;
+    TriggerProbe(const PhysicsWorld::Impl& w, const ColliderEntry& e) : world(w), self(e) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == self.object.get()) return true;
+        const ColliderEntry* other = PhysicsWorld::Impl::EntryOf(o);
+        if (other && other->isTrigger && world.Touch(self, *other)) found = true;
+        return !found;
+    }
+};
+}  // namespace
+
+bool PhysicsWorld::Impl::NearTrigger(const ColliderEntry& e) {
+    btVector3 lo, hi;
+    e.object->getCollisionShape()->getAabb(e.object->getWorldTransform(), lo, hi);
+    TriggerProbe probe(*this, e);
+    world.getBroadphase()->aabbTest(lo, hi, probe);
+    return probe.found;
+}
+
 void PhysicsWorld::Impl::ReportContacts() {
     // Collisions: new touching pairs of the solver.
     struct CollisionEvent {
@@ -513,6 +537,10 @@ void PhysicsWorld::Impl::ReportContacts() {
     for (size_t i = 0; i < entries.size(); ++i) {
         ColliderEntry& e = *entries[i];
         if (!e.mover()) continue;
+        // A solid mover only reports triggers: with none near (by the same
+        // bounds the contact test starts from) its test would find nothing
+        // to report, and the narrow phase against floor and walls is spared.
+        if (!e.isTrigger && !NearTrigger(e)) continue;
         TouchCollector found(e.object.get());
         world.contactTest(e.object.get(), found);
         for (const btCollisionObject* o : found.found) {

@@ -196,7 +196,7 @@ void FrontEnd::EnterBackground() {
     UpdateSound();
     // A phone may end a hidden app without another word: everything earned goes to disk now.
     m_host.prefs().Save();
-    Log::Write("lastbell: in the background; the game is paused");
+    Log::Write("lastbell: in the background");
 }
 
 void FrontEnd::LeaveBackground() {

@@ -10,10 +10,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     // On a phone: the back key comes to the game as a key (it pauses) instead
     // of closing the app, and the loop keeps running while hidden so the
     // front-end sees the background events at once and can save.
-    //X SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    //X SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
-    // SDL counts these: every window holds one, released in its destructor.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
+    // The video subsystem stays up for the process: shutting it down unloads
+    // the GL driver, whose own allocations then can no longer be told apart
+    // from ours by the leak checker.
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
@@ -36,14 +38,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
                                      SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (!w) {
         error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GLContext ctx = SDL_GL_CreateContext(w);
     if (!ctx) {
         error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
         SDL_DestroyWindow(w);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
@@ -57,8 +57,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 Window::~Window() {
     if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     if (m_window) SDL_DestroyWindow(m_window);
-    // Balances the init in Open (SDL counts them), so the display connection closes.
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 int Window::width() const {

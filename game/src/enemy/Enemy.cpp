@@ -195,14 +195,15 @@ bool Enemy::PlayerRaycast() {
     const Vec3 origin = transform().position();
     const Vec3 target = player->transform().position();
     // Out of sight range the answer is no whatever the ray meets: spare it.
-    if (math::Distance(origin, target) > seeDistance) return false;
+    const float distance = math::Distance(origin, target);
+    if (distance > seeDistance) return false;
     RaycastHit hit;
     if (!Physics::Raycast(scene(), origin, math::Normalize(target - origin), hit, kInfinity,
                           searchLayers))
         return false;
     // Anything else first, a child of the player included, blocks the view.
     if (hit.gameObject != &player->gameObject()) return false;
-    return math::Distance(origin, target) <= seeDistance;
+    return distance <= seeDistance;
 }
 
 void Enemy::DropInteractPoint() {

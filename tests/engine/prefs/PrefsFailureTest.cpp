@@ -290,7 +290,7 @@ TEST(PrefsDefaultPath, FollowsTheEnvironment) {
     prefs.Set("");  // empty counts as unset
     EXPECT_EQ(DefaultPrefsPath(), fs::path("/xdg/data/lastbell/prefs.sqlite"));
 
-    xdg.Set("relative/data");  // the XDG spec says to ignore relative paths
+    xdg.Set("relative/data");  // XDG directories must be absolute; a relative one is ignored
     EXPECT_EQ(DefaultPrefsPath(), fs::path("/home/player/.local/share/lastbell/prefs.sqlite"));
 
     prefs.Unset();

@@ -15,7 +15,7 @@ void ExpectRect(const Rect& r, float x, float y, float w, float h) {
 
 struct RectCase {
     const char* what;
-    ElementSpec spec;
+    ElementLayout layout;
     Rect expected;  // screen pixels on an 800 x 600 screen
 };
 
@@ -44,13 +44,13 @@ TEST_F(RectTransformTest, AnchorsPivotAndSizePlaceAnElementOnTheCanvas) {
     };
     for (const RectCase& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* rt = Element(c.what, c.spec)->GetComponent<RectTransform>();
+        auto* rt = Element(c.what, c.layout)->GetComponent<RectTransform>();
         ExpectRect(rt->ScreenRect(), c.expected.x, c.expected.y, c.expected.width,
                    c.expected.height);
         // The own rectangle is the same size, placed around the pivot.
         const Rect local = rt->rect();
-        EXPECT_NEAR(local.x, -c.spec.pivot.x * c.expected.width, 1e-3f);
-        EXPECT_NEAR(local.y, -c.spec.pivot.y * c.expected.height, 1e-3f);
+        EXPECT_NEAR(local.x, -c.layout.pivot.x * c.expected.width, 1e-3f);
+        EXPECT_NEAR(local.y, -c.layout.pivot.y * c.expected.height, 1e-3f);
     }
 }
 

@@ -41,7 +41,7 @@ private:
     }
 };
 
-struct ElementSpec {
+struct ElementLayout {
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -63,24 +63,24 @@ protected:
     UiEventSystem& events() { return UiEventSystem::Of(scene()); }
 
     /// An element under `parent` (the canvas when null), with an Image when asked.
-    GameObject* Element(const std::string& name, const ElementSpec& spec,
+    GameObject* Element(const std::string& name, const ElementLayout& layout,
                         GameObject* parent = nullptr, bool withImage = true) {
         GameObject* o = scene().CreateObject(name, &(parent ? parent : canvasObject)->transform());
         auto* rt = o->AddComponent<RectTransform>();
-        rt->anchorMin = spec.anchorMin;
-        rt->anchorMax = spec.anchorMax;
-        rt->pivot = spec.pivot;
-        rt->anchoredPosition = spec.anchoredPosition;
-        rt->sizeDelta = spec.sizeDelta;
+        rt->anchorMin = layout.anchorMin;
+        rt->anchorMax = layout.anchorMax;
+        rt->pivot = layout.pivot;
+        rt->anchoredPosition = layout.anchoredPosition;
+        rt->sizeDelta = layout.sizeDelta;
         if (withImage) o->AddComponent<Image>();
         return o;
     }
     /// A 100 x 100 image centred at the screen point (canvas scale 1).
     GameObject* Box(const std::string& name, Vec2 centre, GameObject* parent = nullptr) {
-        ElementSpec spec;
-        spec.anchorMin = spec.anchorMax = Vec2{0, 0};
-        spec.anchoredPosition = centre;
-        return Element(name, spec, parent);
+        ElementLayout layout;
+        layout.anchorMin = layout.anchorMax = Vec2{0, 0};
+        layout.anchoredPosition = centre;
+        return Element(name, layout, parent);
     }
     PointerRecorder* Record(GameObject* o, const std::string& label) {
         auto* r = o->AddComponent<PointerRecorder>();

@@ -13,8 +13,8 @@
 namespace lb {
 namespace {
 
-constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
 
 std::vector<double> Draws(Random& r, int n) {
     std::vector<double> out;
@@ -55,8 +55,8 @@ TEST_P(RandomIntRangeTest, UpperBoundExcluded) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RandomIntRangeTest,
                          ::testing::Values(IntRange{0, 10}, IntRange{-5, 5}, IntRange{7, 8},
-                                           IntRange{-3, -1}, IntRange{kMin, kMax},
-                                           IntRange{kMax - 2, kMax}, IntRange{kMin, kMin + 1}));
+                                           IntRange{-3, -1}, IntRange{kIntMin, kIntMax},
+                                           IntRange{kIntMax - 2, kIntMax}, IntRange{kIntMin, kIntMin + 1}));
 
 TEST(RandomTest, BothEndsOfASmallRangeAreReached) {
     Random r(3);
@@ -69,7 +69,7 @@ TEST(RandomTest, EmptyRangeGivesMin) {
     Random r(5);
     EXPECT_EQ(r.Range(5, 5), 5);
     EXPECT_EQ(r.Range(5, 3), 5);
-    EXPECT_EQ(r.Range(kMax, kMin), kMax);
+    EXPECT_EQ(r.Range(kIntMax, kIntMin), kIntMax);
     r.QueueNext(4);
     EXPECT_EQ(r.Range(9, 9), 9) << "a queued value cannot escape an empty range";
 }
@@ -150,9 +150,9 @@ TEST_P(RandomQueueFoldTest, OutOfRangeValueIsFoldedInAndReported) {
 INSTANTIATE_TEST_SUITE_P(Table, RandomQueueFoldTest,
                          ::testing::Values(OutOfRangeCase{12, 0, 10}, OutOfRangeCase{10, 0, 10},
                                            OutOfRangeCase{-1, 0, 10}, OutOfRangeCase{-7, -5, 5},
-                                           OutOfRangeCase{kMax, 0, 3}, OutOfRangeCase{kMin, 0, 3},
-                                           OutOfRangeCase{kMax, kMin, kMax},
-                                           OutOfRangeCase{kMin, kMax - 1, kMax}));
+                                           OutOfRangeCase{kIntMax, 0, 3}, OutOfRangeCase{kIntMin, 0, 3},
+                                           OutOfRangeCase{kIntMax, kIntMin, kIntMax},
+                                           OutOfRangeCase{kIntMin, kIntMax - 1, kIntMax}));
 
 }  // namespace
 }  // namespace lb

@@ -1,4 +1,5 @@
 #include "engine/core/Math.h"
+#include "support/ExpectNear.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,7 @@ namespace {
 
 using namespace math;
 
-void ExpectVecNear(const Vec3& a, const Vec3& b, float eps = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, eps) << FormatVec3(a) << " vs " << FormatVec3(b);
-    EXPECT_NEAR(a.y, b.y, eps) << FormatVec3(a) << " vs " << FormatVec3(b);
-    EXPECT_NEAR(a.z, b.z, eps) << FormatVec3(a) << " vs " << FormatVec3(b);
-}
+using test::ExpectVecNear;
 
 // Two rotations are the same when they move the basis the same way; this does
 // not rely on Angle(Quat), which is under test too.

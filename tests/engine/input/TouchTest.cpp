@@ -34,13 +34,13 @@ std::string FrameText(const Input& input) {
 
 // Script words: B<id> finger down, M<id> finger moves 5 px right, E<id> finger
 // up, F a frame begins. Expected is the frame text of each frame.
-struct Case {
+struct TouchCase {
     const char* name;
     const char* script;
     std::vector<std::string> frames;
 };
 
-const Case kCases[] = {
+const TouchCase kTouchCases[] = {
     {"Lifecycle", "B1 F F M1 F F E1 F F", {"1B", "1S", "1M", "1S", "1E", ""}},
     {"QuickTap", "B1 E1 F F F", {"1B", "1E", ""}},
     {"QuickTapWithMove", "B1 M1 E1 F F F", {"1B", "1E", ""}},
@@ -58,12 +58,12 @@ const Case kCases[] = {
     {"EndedTouchGoneAfterOneFrame", "B1 B2 F E1 E2 F F F", {"1B 2B", "1E 2E", "", ""}},
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.script; }
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.script; }
 
-class TouchPhaseTest : public ::testing::TestWithParam<Case> {};
+class TouchPhaseTest : public ::testing::TestWithParam<TouchCase> {};
 
 TEST_P(TouchPhaseTest, PhasesFollowTheEvents) {
-    const Case& c = GetParam();
+    const TouchCase& c = GetParam();
     Input input;
     std::vector<std::string> seen;
     std::istringstream words(c.script);
@@ -95,7 +95,7 @@ TEST_P(TouchPhaseTest, PhasesFollowTheEvents) {
     EXPECT_EQ(seen, c.frames) << "script " << c.script;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, TouchPhaseTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Scripts, TouchPhaseTest, ::testing::ValuesIn(kTouchCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // One finger, stepped by hand, for the positions and deltas.

@@ -4,6 +4,7 @@
 // enemies in two modes plus one in no mode, the panels, texts, sliders and
 // fade animations the controller drives, and a loading scene to leave to.
 
+#include "support/TestAssets.h"
 #include "support/TestWorld.h"
 
 #include "game/enemy/Enemy.h"
@@ -34,9 +35,9 @@
 
 namespace lb::game::test {
 
-inline std::shared_ptr<AudioClip> MakeSound(const std::string& name) {
-    return std::make_shared<AudioClip>(name, 8000, 1, std::vector<int16_t>(800, 0));
-}
+using ::lb::test::TestWorld;
+
+using ::lb::test::MakeSound;
 
 inline AnimationClip MakeClip(const std::string& name, float length) {
     AnimationClip c;

@@ -23,6 +23,8 @@
 
 namespace lb::game::test {
 
+using ::lb::test::TestWorld;
+
 struct LevelRow {
     std::string name, scene;
     bool lockByDefault;

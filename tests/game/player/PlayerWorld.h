@@ -3,6 +3,7 @@
 // layers, and a player made as a level makes him (capsule mover, audio
 // source, camera child, breathing source, body model, stamina bar, camera bob).
 
+#include "support/TestAssets.h"
 #include "support/TestWorld.h"
 
 #include "game/player/PlayerController.h"
@@ -28,12 +29,12 @@
 
 namespace lb::game::test {
 
+using ::lb::test::TestWorld;
+
 inline constexpr float kFrame = 1.0f / 60.0f;
 inline constexpr int kPlayerLayer = 8;
 
-inline std::shared_ptr<AudioClip> MakeSound(const std::string& name) {
-    return std::make_shared<AudioClip>(name, 8000, 1, std::vector<int16_t>(800, 0));
-}
+using ::lb::test::MakeSound;
 
 inline AnimationClip MakeLoopClip(const std::string& name, float length) {
     AnimationClip c;

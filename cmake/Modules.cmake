@@ -32,6 +32,12 @@ function(lastbell_test_folder name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${LASTBELL_WARNINGS})
+  if(LASTBELL_SANITIZE)
+    # The sanitizer build optimises the libraries a little so long runs keep a
+    # useful speed; the tests' own code runs little and builds twice as fast
+    # unoptimised.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     LASTBELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -5,6 +5,7 @@
 #include "engine/runtime/Host.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace lb::app {
 
@@ -61,9 +62,13 @@ void Wait(Console& c, const CommandArgs& a) {
             throw ConsoleError("wait cannot end: game time is stopped (timescale 0); use frames N");
         // A crawling clock would keep a script busy for days: refuse it.
         const double frames = (until - time.time()) / (double(c.frameTime()) * time.timeScale());
-        if (frames > kMaxWaitFrames)
-            throw ConsoleError("wait would take " + std::to_string(int64_t(frames)) +
+        if (frames > kMaxWaitFrames) {
+            // The count can be far past what an integer holds: print it as a float.
+            char count[40];
+            std::snprintf(count, sizeof count, frames < 1e12 ? "%.0f" : "%.3g", frames);
+            throw ConsoleError(std::string("wait would take ") + count +
                                " frames at this time scale and frame time; use frames N");
+        }
         c.RunFrames(1);
     }
 }

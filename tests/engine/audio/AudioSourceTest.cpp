@@ -44,7 +44,7 @@ protected:
 
     // Declared first so it outlives the scenes that use it.
     NullAudioDevice device;
-    test::TestWorld world;
+    lb::test::TestWorld world;
     // Half a second and a tenth of a second, at 1 kHz.
     AudioClip music{"music", 1000, 1, std::vector<int16_t>(500)};
     AudioClip step{"step", 1000, 2, std::vector<int16_t>(200)};
@@ -356,7 +356,7 @@ TEST_F(AudioScene, AOneShotAtAPointIsRecordedExactlyOnceWithPositionAndVolume) {
 
 TEST(AudioWithoutDevice, SourcesListenersAndOneShotsDoNothing) {
     RegisterAudioComponents();
-    test::TestWorld world;
+    lb::test::TestWorld world;
     world.services.audio = nullptr;  // the world comes with a null device; take it away
     AudioClip clip{"music", 1000, 1, std::vector<int16_t>(500)};
     GameObject* o = world.scene().CreateObject("Radio");

@@ -25,7 +25,7 @@ private:
 class ImageEffectTest : public ::testing::Test {
 protected:
     void SetUp() override { ClearHeadlessBlits(); }
-    test::TestWorld world;
+    lb::test::TestWorld world;
     uint32_t next = 100;
     RenderImage Make(int w, int h) { return RenderImage{w, h, next++}; }
 };

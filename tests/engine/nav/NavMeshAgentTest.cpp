@@ -213,7 +213,7 @@ TEST(NavMeshAgentTest, AgentOffTheMeshLogsOneLineAndStays) {
 }
 
 TEST(NavMeshAgentTest, SceneWithoutAMeshLogsOneLinePerAgent) {
-    test::TestWorld world;
+    lb::test::TestWorld world;
     LogCapture log;
     GameObject* o = world.scene().CreateObject("Enemy");
     auto* a = o->AddComponent<NavMeshAgent>();

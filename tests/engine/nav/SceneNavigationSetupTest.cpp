@@ -28,7 +28,7 @@ GameObject* AddBox(Scene& s, const std::string& name, const Vec3& pos, const Vec
 }
 
 TEST(SceneNavigationSetupTest, LoadedLevelWalksAroundItsObstacleColliders) {
-    test::TestWorld w;
+    lb::test::TestWorld w;
     w.scenes->AddSetupHook(SetupSceneNavigation);
     NavMeshAgent* agent = nullptr;
     w.scenes->AddScene("Level", [&](Scene& s) {
@@ -87,7 +87,7 @@ protected:
         EXPECT_TRUE(errors.empty()) << errors.front().ToString();
         return scene;
     }
-    test::TestWorld w;
+    lb::test::TestWorld w;
     fs::path dir;
 };
 

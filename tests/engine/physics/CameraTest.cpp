@@ -17,7 +17,7 @@ protected:
         o->transform().SetEulerAngles(euler);
         return o->AddComponent<Camera>();
     }
-    test::TestWorld world;
+    lb::test::TestWorld world;
 };
 
 TEST_F(CameraTest, TheRayThroughTheScreenCentreIsTheForwardAxis) {

@@ -24,7 +24,7 @@ protected:
         EXPECT_TRUE(world.scenes->LoadNow(name)) << name;
         return world.scene();
     }
-    test::TestWorld world;
+    lb::test::TestWorld world;
 };
 
 TEST_F(SceneFileTest, EveryComponentIsRegisteredWithItsFields) {

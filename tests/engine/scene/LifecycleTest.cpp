@@ -50,7 +50,7 @@ protected:
     std::vector<std::string> Take() { return std::exchange(events, {}); }
 
     std::vector<std::string> events;
-    test::TestWorld world;
+    lb::test::TestWorld world;
 };
 
 TEST_F(LifecycleTest, CreationStepsOfALoadedSceneRunBeforeAnyFirstFrameStep) {

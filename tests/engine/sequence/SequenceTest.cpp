@@ -49,7 +49,7 @@ protected:
         s = obj->AddComponent<Stepper>();
         world.Frame();  // frame 1: first-frame steps
     }
-    test::TestWorld world;
+    lb::test::TestWorld world;
     GameObject* obj = nullptr;
     Stepper* s = nullptr;
 };

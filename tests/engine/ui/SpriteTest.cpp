@@ -74,7 +74,7 @@ TEST(SpriteTest, AnImageLargerThanTheLimitIsRefusedBeforeDecoding) {
 }
 
 TEST(SpriteTest, TheAssetLibraryLoadsSpritesByNameOnceFromTheSpritesFolder) {
-    test::TestWorld world;
+    lb::test::TestWorld world;
     RegisterUiAssets(world.assets);
     RegisterUiAssets(world.assets);  // twice is harmless
     std::string error;

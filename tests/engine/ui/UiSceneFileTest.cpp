@@ -70,7 +70,7 @@ protected:
         return all;
     }
 
-    test::TestWorld world;
+    lb::test::TestWorld world;
     std::vector<BuildError> errors;
 };
 

@@ -19,7 +19,7 @@ namespace {
 
 class BehaviourTest : public ::testing::Test {
 protected:
-    test::TestWorld world;
+    lb::test::TestWorld world;
     GameObject* Object(const std::string& name, Vec3 pos = Vec3(0), bool active = true) {
         auto* o = world.scene().CreateObject(name);
         o->transform().SetPosition(pos);

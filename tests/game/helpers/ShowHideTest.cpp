@@ -20,7 +20,7 @@ using Probe = BoxCollider;
 
 class ShowHideTest : public ::testing::Test {
 protected:
-    test::TestWorld world;
+    lb::test::TestWorld world;
     Collider* player = nullptr;
     Collider* enemy = nullptr;
 

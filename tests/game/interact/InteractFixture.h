@@ -56,8 +56,6 @@
 
 namespace lb::game::test {
 
-using ::lb::test::TestWorld;
-
 inline std::shared_ptr<AudioClip> Sound(const std::string& name) {
     return std::make_shared<AudioClip>(name, 8000, 1, std::vector<int16_t>(800, 0));
 }

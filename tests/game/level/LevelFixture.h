@@ -35,8 +35,6 @@
 
 namespace lb::game::test {
 
-using ::lb::test::TestWorld;
-
 using ::lb::test::MakeSound;
 
 inline AnimationClip MakeClip(const std::string& name, float length) {

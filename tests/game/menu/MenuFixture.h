@@ -23,8 +23,6 @@
 
 namespace lb::game::test {
 
-using ::lb::test::TestWorld;
-
 struct LevelRow {
     std::string name, scene;
     bool lockByDefault;

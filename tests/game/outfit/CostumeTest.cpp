@@ -39,7 +39,7 @@ std::vector<bool> Shown(const std::vector<GameObject*>& parts) {
 
 class OutfitTest : public ::testing::Test {
 protected:
-    test::TestWorld world;
+    lb::test::TestWorld world;
     Scene& scene() { return world.scene(); }
     PrefsStore& store() { return *world.prefs; }
 
@@ -54,7 +54,7 @@ protected:
 TEST(Outfit, EachKnownOutfitValueShowsItsPartOnly) {
     for (int value : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14}) {
         SCOPED_TRACE(value);
-        test::TestWorld w;
+        lb::test::TestWorld w;
         w.prefs->SetInt("Outfit", value);
         std::vector<GameObject*> parts;
         MakeCostume(w.scene(), parts);
@@ -67,7 +67,7 @@ TEST(Outfit, EachKnownOutfitValueShowsItsPartOnly) {
 TEST(Outfit, UnknownOutfitValuesLeaveThePartsAlone) {
     for (int value : {13, 15, -1}) {
         SCOPED_TRACE(value);
-        test::TestWorld w;
+        lb::test::TestWorld w;
         w.prefs->SetInt("Outfit", value);
         std::vector<GameObject*> parts;
         MakeCostume(w.scene(), parts);

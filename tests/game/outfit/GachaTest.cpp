@@ -18,7 +18,7 @@ namespace lb::game {
 namespace {
 
 struct GachaWorld {
-    test::TestWorld world;
+    lb::test::TestWorld world;
     Gacha* gacha = nullptr;
     std::map<std::string, GameObject*> results;
 
@@ -165,7 +165,7 @@ TEST(Gacha, LateCallbackAfterTheGachaIsGoneIsHarmless) {
 }
 
 struct GachaponWorld {
-    test::TestWorld world;
+    lb::test::TestWorld world;
     Gachapon* pon = nullptr;
     GachaponWorld() {
         pon = world.scene().CreateObject("Gachapon")->AddComponent<Gachapon>();

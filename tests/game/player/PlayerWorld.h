@@ -29,8 +29,6 @@
 
 namespace lb::game::test {
 
-using ::lb::test::TestWorld;
-
 inline constexpr float kFrame = 1.0f / 60.0f;
 inline constexpr int kPlayerLayer = 8;
 

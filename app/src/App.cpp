@@ -232,6 +232,7 @@ int RunWindowed(const AppOptions& o, const fs::path& contentDir, std::ostream&, 
     fo.window.height = o.height;
     fo.window.fullscreen = o.fullscreen;
     fo.touch = o.touch;
+    fo.safeArea = o.safeArea;
     fo.frameCap = o.fpsCap;
     fo.frames = o.frames;
     fo.screenshot = o.screenshot;

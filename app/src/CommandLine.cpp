@@ -45,7 +45,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 std::string UsageText() {
     return "usage:\n"
            "  lastbell [--fullscreen | --windowed] [--size WxH] [--touch] [--fps-cap N]\n"
-           "           [--content DIR] [--prefs PATH] [--scene NAME]\n"
+           "           [--safe-area L,T,R,B] [--content DIR] [--prefs PATH] [--scene NAME]\n"
            "                                   play the game in a window\n"
            "  lastbell --headless --script FILE|-\n"
            "           [--content DIR] [--prefs PATH] [--seed N] [--size WxH]\n"
@@ -65,6 +65,9 @@ std::string UsageText() {
            "                  the screen the console pretends to have\n"
            "  --touch         the mouse acts as a finger, as on a phone\n"
            "  --fps-cap N     at most N frames a second on top of vsync (default 120, 0: no cap)\n"
+           "  --safe-area L,T,R,B\n"
+           "                  pixels hidden at the left, top, right and bottom edges, as by a\n"
+           "                  phone's notch and rounded corners: the UI keeps clear of them\n"
            "  --content DIR   the content folder (default: the one installed with or built\n"
            "                  beside this program, never the working directory)\n"
            "  --prefs PATH    the preferences store (default: $XDG_DATA_HOME/lastbell/prefs.sqlite,\n"
@@ -85,7 +88,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     };
     bool headless = false, check = false, seedGiven = false, sizeGiven = false;
     bool scriptGiven = false, windowOption = false, windowedGiven = false, fpsCapGiven = false;
-    bool framesGiven = false;
+    bool framesGiven = false, safeAreaGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::string value;
@@ -157,6 +160,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--fps-cap needs a whole number from 0 (no cap) to 1000, got '" + value + "'");
             fpsCapGiven = true;
             windowOption = true;
+        } else if (arg == "--safe-area") {
+            if (safeAreaGiven) return fail("--safe-area is given twice");
+            std::string why;
+            if (!takeValue()) value.clear();
+            if (!SafeInsets::Parse(value, o.safeArea, why)) return fail("--safe-area " + why);
+            safeAreaGiven = true;
         } else if (arg == "--frames") {
             int n = 0;
             if (!takeValue() || !ParseSide(value, n))
@@ -193,6 +202,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (scriptGiven) return fail("--bench and --script cannot both be given");
         if (!o.screenshot.empty()) return fail("--screenshot is for the window, not --bench");
     }
+    if (safeAreaGiven && (check || headless)) return fail("--safe-area is for the window");
     if (windowOption && (check || headless))
         return fail(
             "--touch, --fullscreen, --windowed, --fps-cap, --scene, --frames and --screenshot are for the "

@@ -4,11 +4,14 @@
 #include "support/TestWorld.h"
 
 #include "game/GameComponents.h"
+#include "game/controls/ButtonControll.h"
+#include "game/controls/JoystickControll.h"
 #include "game/player/PlayerController.h"
 #include "game/settings/ComfortSettingsWindow.h"
 #include "game/settings/SettingsRegistration.h"
 
 #include "engine/camera/Camera.h"
+#include "engine/input/Input.h"
 #include "engine/runtime/ComfortHooks.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
@@ -16,6 +19,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
@@ -105,6 +109,68 @@ TEST_F(WindowTest, TogglesAndSlidersAreStoredAndAppliedAtOnce) {
     window->ToggleInvertLook();
     EXPECT_EQ(store().GetInt("InvertLook"), 0);
     EXPECT_FALSE(hooks.invertLook);
+}
+
+TEST_F(WindowTest, TouchChangesReachTheOnScreenControlsAlreadyShown) {
+    Scene& s = world.scene();
+    GameObject* canvas = s.FindObject("Canvas");
+    auto element = [&](const char* name, GameObject* parent, Vec2 anchored, Vec2 size) {
+        GameObject* o = s.CreateObject(name, &parent->transform());
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->anchoredPosition = anchored;
+        rt->sizeDelta = size;
+        o->AddComponent<Image>();
+        return o;
+    };
+    auto stickOn = [&](GameObject* border, const char* horizontal, const char* vertical) {
+        element("Knob", border, {0, 0}, {60, 60})->GetComponent<RectTransform>()->SetAnchors({0.5f, 0.5f},
+                                                                                             {0.5f, 0.5f});
+        border->SetActive(false);  // named before it registers its axes
+        auto* stick = border->AddComponent<JoystickControll>();
+        stick->horizontalAxisName = horizontal;
+        stick->verticalAxisName = vertical;
+        border->SetActive(true);
+        return stick;
+    };
+    GameObject* move = element("Move", canvas, {200, 150}, {200, 200});
+    JoystickControll* moveStick = stickOn(move, "Horizontal", "Vertical");
+    GameObject* look = element("Look", canvas, {1000, 150}, {200, 200});
+    JoystickControll* lookStick = stickOn(look, "Mouse X", "Mouse Y");
+    GameObject* run = element("Run", canvas, {1000, 400}, {100, 50});
+    run->AddComponent<ButtonControll>()->Name = "Run";
+    world.Frame();
+    ASSERT_EQ(moveStick->floatingZone(), nullptr);
+
+    window->ToggleJoystickFloating();
+    ASSERT_NE(moveStick->floatingZone(), nullptr);
+    EXPECT_TRUE(moveStick->floatingZone()->activeSelf());
+    EXPECT_EQ(lookStick->floatingZone(), nullptr);
+    window->buttonSizeSlider->SetValue(1.2f);
+    EXPECT_EQ(run->GetComponent<RectTransform>()->sizeDelta, Vec2(120, 60));
+    EXPECT_EQ(move->GetComponent<RectTransform>()->sizeDelta, Vec2(240, 240));
+    EXPECT_EQ(look->GetComponent<RectTransform>()->sizeDelta, Vec2(240, 240));
+
+    // A thumb in the move stick's half, away from it: the stick comes there.
+    world.input.SetMousePosition({400, 400});
+    world.input.SetMouseButton(0, true);
+    world.Frame();
+    EXPECT_EQ(move->GetComponent<RectTransform>()->ScreenRect().center(), Vec2(400, 400));
+    window->ToggleJoystickFloating();
+    EXPECT_FALSE(moveStick->floatingZone()->activeSelf()) << "fixed again: nothing catches the half";
+    EXPECT_EQ(move->GetComponent<RectTransform>()->anchoredPosition, Vec2(200, 150)) << "back at rest";
+    world.input.SetMouseButton(0, false);
+    world.Frame();
+
+    // Inverted look reaches the look stick at once: a quarter up reads a quarter down.
+    window->ToggleInvertLook();
+    world.input.SetMousePosition({1000, 150 + 60});
+    world.input.SetMouseButton(0, true);
+    world.Frame();
+    EXPECT_NEAR(world.input.GetAxis("Mouse Y"), -0.25f, 1e-4f);
+    EXPECT_NEAR(world.input.GetAxis("Mouse X"), 0, 1e-4f);
+    world.input.SetMouseButton(0, false);
+    world.Frame();
 }
 
 TEST_F(WindowTest, RebindingTakesTheCapturedKey) {

@@ -7,6 +7,7 @@
 #include "game/player/PlayerController.h"
 #include "game/settings/BackgroundPause.h"
 
+#include "engine/ads/AdService.h"
 #include "engine/camera/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -75,6 +76,35 @@ TEST_F(LifecycleTest, ACaughtPlayerIsNotPausedButTheSoundStillStops) {
     EXPECT_FALSE(level->pause);
     EXPECT_TRUE(host->audio()->pausedAll());
     EXPECT_FALSE(BackgroundPause::PauseLevel(*host->scenes().active()));
+}
+
+TEST_F(LifecycleTest, ThePausesInterstitialIsNotShownInTheBackgroundAndNothingPopsUpOnReturn) {
+    if (!front) return;
+    LocalAdService& ads = host->ads();
+    ads.Initialize();
+    Steps(1);
+    Background();
+    ASSERT_TRUE(level->pause);
+    ASSERT_FALSE(ads.Requests().empty());
+    const AdRequest asked = ads.Requests().back();
+    EXPECT_EQ(asked.kind, AdRequest::Kind::Interstitial) << "the pause still asks";
+    EXPECT_FALSE(asked.shown);
+    EXPECT_EQ(asked.reason, "in the background");
+    Foreground();
+    EXPECT_FALSE(ads.inBackground());
+    EXPECT_EQ(ads.CurrentlyShowing(), LocalAdService::Showing::None) << "nothing pops up on return";
+    EXPECT_EQ(ads.InterstitialCount(), 0);
+
+    // In play again, the player's own pause is served as always.
+    for (int i = 0; i < 2; ++i) {  // resume, then pause
+        PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+        Steps(1);
+        PushKey(SDL_KEYUP, SDLK_ESCAPE);
+        Steps(1);
+    }
+    EXPECT_TRUE(level->pause);
+    EXPECT_TRUE(ads.Requests().back().shown);
+    EXPECT_EQ(ads.CurrentlyShowing(), LocalAdService::Showing::Interstitial);
 }
 
 TEST_F(LifecycleTest, TheBackKeyPausesAndResumesLikeEscape) {

@@ -1,6 +1,8 @@
 #pragma once
 // The lastbell command line: what to run and with which settings.
 
+#include "engine/ui/SafeArea.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -38,6 +40,8 @@ struct AppOptions {
     int frames = 0;           ///< --frames N: stop after N frames (0: play on)
     std::string screenshot;   ///< --screenshot FILE: written after the last frame
     std::string scene;        ///< --scene NAME: start there instead of the first scene
+    /// --safe-area L,T,R,B: pixels of each edge hidden by a pretend notch.
+    SafeInsets safeArea;
     // The frame profiler (--headless --bench SCENE; --frames N counts the measured frames):
     std::string bench;        ///< --bench SCENE: the scene to run ("Stress": the generated one)
     int enemies = -1;         ///< --enemies K: enemies of the scene (-1: as it has)

@@ -28,6 +28,12 @@ void LocalAdService::ShowInterstitial(Callback onClosed) {
         m_requests.push_back({AdRequest::Kind::Interstitial, false, "not initialised"});
         return;
     }
+    if (inBackground()) {
+        // Answered as not shown, and the closed callback is due at once: nobody waits on a hidden app.
+        m_requests.push_back({AdRequest::Kind::Interstitial, false, "in the background"});
+        m_finished.push_back({AdRequest::Kind::Interstitial, std::move(onClosed), {}, false});
+        return;
+    }
     // Time may run backwards (a new runner, a test): then no limit applies.
     const double since = m_now - m_lastInterstitial;
     if (m_minInterval > 0 && since >= 0 && since < m_minInterval) {
@@ -44,6 +50,10 @@ void LocalAdService::ShowInterstitial(Callback onClosed) {
 void LocalAdService::ShowRewardedVideo(RewardCallback onDone) {
     if (!m_initialized) {
         m_requests.push_back({AdRequest::Kind::Rewarded, false, "not initialised"});
+        return;
+    }
+    if (inBackground()) {
+        m_requests.push_back({AdRequest::Kind::Rewarded, false, "in the background"});
         return;
     }
     if (m_policy == RewardPolicy::NoFill) {

@@ -142,15 +142,22 @@ void DesktopControls::Finger(int id, int phase, Vec2 pos) {
 void DesktopControls::EndEvents() {
     const float h = float(ActionHeld("Right")) - float(ActionHeld("Left"));
     const float v = float(ActionHeld("Forward")) - float(ActionHeld("Back"));
-    m_input.SetAxis("Horizontal", h);
-    m_input.SetAxis("Vertical", v);
     // SDL's mouse y grows downward, the touch points' upward; moving either up looks up.
     const float lookX = m_lookDelta.x * mouseScale + m_touchLook.x * touchLookScale;
     const float lookY = -m_lookDelta.y * mouseScale + m_touchLook.y * touchLookScale;
-    m_input.SetAxis("Mouse X", lookX);
-    m_input.SetAxis("Mouse Y", lookY * (invertY < 0 ? -1.f : 1.f));
+    WriteAxis(kHorizontal, "Horizontal", h);
+    WriteAxis(kVertical, "Vertical", v);
+    WriteAxis(kLookX, "Mouse X", lookX);
+    WriteAxis(kLookY, "Mouse Y", lookY * (invertY < 0 ? -1.f : 1.f));
     m_lookDelta = Vec2(0);
     m_touchLook = Vec2(0);
+}
+
+void DesktopControls::WriteAxis(int slot, const char* name, float value) {
+    // The on-screen sticks write the same axes: an idle keyboard and mouse
+    // leave a held stick's value alone, and letting go of a key writes its 0 once.
+    if (value != 0 || m_written[slot] != 0) m_input.SetAxis(name, value);
+    m_written[slot] = value;
 }
 
 bool DesktopControls::Handle(const SDL_Event& e) {

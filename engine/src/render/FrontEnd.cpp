@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/UiEventSystem.h"
 
 #include <SDL.h>
@@ -32,6 +33,12 @@
 namespace lb::render {
 
 namespace {
+
+// A screen without cut-outs needs nothing in the scene: no insets is its default.
+void ApplySafeArea(Scene& scene, const SafeInsets& insets) {
+    if (insets.none() && !scene.FindSystem<SafeArea>()) return;
+    SafeArea::Of(scene).insets = insets;
+}
 
 double Now() {
     using namespace std::chrono;
@@ -91,8 +98,13 @@ std::string ScreenshotName(std::time_t when) {
 }
 
 FrontEnd::FrontEnd(Host& host, FrontEndOptions options)
-    : m_host(host), m_options(std::move(options)), m_controls(host.input()) {
+    : m_host(host),
+      m_options(std::move(options)),
+      m_controls(host.input()),
+      m_safeArea(std::make_shared<SafeInsets>(m_options.safeArea)) {
     m_controls.SetTouchMode(m_options.touch);
+    // A scene laid out on creation already keeps clear of the cut-outs.
+    m_host.scenes().AddSetupHook([area = m_safeArea](Scene& scene, const Json&) { ApplySafeArea(scene, *area); });
     Services& services = m_host.services();
     if (!services.comfort) services.comfort = &m_ownComfort;
     m_comfort = services.comfort;
@@ -192,6 +204,8 @@ void FrontEnd::EnterBackground() {
     if (m_background) return;
     m_background = true;
     m_controls.ReleaseAll();
+    // Before the level pauses: the pause's interstitial must not wait to pop up on return.
+    m_host.ads().SetInBackground(true);
     if (Scene* scene = m_host.scenes().active(); scene && m_comfort->enterBackground) m_comfort->enterBackground(*scene);
     UpdateSound();
     // A phone may end a hidden app without another word: everything earned goes to disk now.
@@ -202,6 +216,7 @@ void FrontEnd::EnterBackground() {
 void FrontEnd::LeaveBackground() {
     if (!m_background) return;
     m_background = false;
+    m_host.ads().SetInBackground(false);
     UpdateSound();
 }
 
@@ -295,9 +310,15 @@ void FrontEnd::UpdatePointerCapture() {
     m_controls.SetLookActive(want);
 }
 
+void FrontEnd::SetSafeArea(const SafeInsets& insets) {
+    *m_safeArea = insets;
+}
+
 bool FrontEnd::Step(float seconds) {
     m_controls.SetWindowSize(m_window->width(), m_window->height());
     m_host.services().screenSize = m_window->size();
+    // Scenes built another way than through the manager's set-up hooks get it here.
+    if (Scene* scene = m_host.scenes().active()) ApplySafeArea(*scene, *m_safeArea);
     HandleEvents();
     UpdatePointerCapture();
     ApplyComfort();

@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/UiEventSystem.h"
 
 #include <algorithm>
@@ -50,6 +51,12 @@ Vec2 Canvas::size() const {
     const Vec2 screen = screenSize();
     const float s = ScaleFactor();
     return {std::max(0.0f, screen.x) / s, std::max(0.0f, screen.y) / s};
+}
+
+Rect Canvas::SafeRect() const {
+    const Rect safe = SafeArea::ScreenRect(scene());
+    const float s = ScaleFactor();
+    return Rect{safe.x / s, safe.y / s, safe.width / s, safe.height / s};
 }
 
 bool Canvas::isRootCanvas() const {

@@ -14,6 +14,7 @@ void RectTransform::Reflect(Schema<RectTransform>& s) {
     s.Field("pivot", &RectTransform::pivot);
     s.Field("anchoredPosition", &RectTransform::anchoredPosition);
     s.Field("sizeDelta", &RectTransform::sizeDelta);
+    s.Field("ignoreSafeArea", &RectTransform::ignoreSafeArea);
 }
 
 static Vec2 LocalXY(const Transform& t) {
@@ -36,11 +37,13 @@ void RectTransform::Refresh() {
     Rect parentRect;  // a parent that is no UI element: empty, at its origin
     if (Transform* p = t.parent()) {
         GameObject& po = p->gameObject();
-        if (auto* prt = po.GetComponent<RectTransform>()) {
+        if (auto* pc = po.GetComponent<Canvas>(); pc && pc->isRootCanvas()) {
+            // The canvas's own RectTransform, if any, only mirrors the canvas.
+            if (auto* prt = po.GetComponent<RectTransform>()) prt->Refresh();
+            else pc->Refresh();
+            parentRect = ignoreSafeArea ? pc->rect() : pc->SafeRect();
+        } else if (auto* prt = po.GetComponent<RectTransform>()) {
             parentRect = prt->rect();
-        } else if (auto* pc = po.GetComponent<Canvas>(); pc && pc->isRootCanvas()) {
-            pc->Refresh();
-            parentRect = pc->rect();
         }
     }
     const Vec2 a0 = parentRect.min() + anchorMin * parentRect.size();

@@ -1,5 +1,7 @@
 #include "game/settings/ComfortSettings.h"
 
+#include "game/controls/ButtonControll.h"
+#include "game/controls/JoystickControll.h"
 #include "game/player/PlayerController.h"
 #include "game/settings/BackgroundPause.h"
 
@@ -26,20 +28,29 @@ float Within(float v, float lo, float hi, float fallback) {
 
 }  // namespace
 
+TouchControlSettings TouchControlSettings::Load(const PrefsStore& store) {
+    TouchControlSettings s;
+    s.joystickFloating = store.GetInt(keys::JoystickFloating) != 0;
+    if (store.HasKey(keys::ButtonSize))
+        s.buttonSize = Within(store.GetFloat(keys::ButtonSize), kMinButtonSize, kMaxButtonSize, 1);
+    s.invertLook = store.GetInt(keys::InvertLook) != 0;
+    return s;
+}
+
 ComfortSettings ComfortSettings::Load(const PrefsStore& store) {
     ComfortSettings s;
     if (store.HasKey(keys::Brightness))
         s.brightness = Within(store.GetFloat(keys::Brightness), kMinBrightness, kMaxBrightness, 0);
-    s.invertLook = store.GetInt(keys::InvertLook) != 0;
+    const TouchControlSettings touch = TouchControlSettings::Load(store);
+    s.invertLook = touch.invertLook;
     if (store.HasKey(keys::FieldOfView))
         s.fieldOfView = Within(store.GetFloat(keys::FieldOfView), kMinFieldOfView, kMaxFieldOfView, 0);
     s.captions = store.GetInt(keys::Captions) != 0;
     bool ok = true;
     s.keyBindings = KeyBindings::Parse(store.GetString(keys::KeyBindings), &ok);
     if (!ok) Log::Write("settings: the stored key bindings use one key twice; the default keys are used");
-    s.joystickFloating = store.GetInt(keys::JoystickFloating) != 0;
-    if (store.HasKey(keys::ButtonSize))
-        s.buttonSize = Within(store.GetFloat(keys::ButtonSize), kMinButtonSize, kMaxButtonSize, 1);
+    s.joystickFloating = touch.joystickFloating;
+    s.buttonSize = touch.buttonSize;
     return s;
 }
 
@@ -72,6 +83,12 @@ void ComfortSettings::ApplyToPlayer(Scene& scene) const {
     Camera* camera = eyes.GetComponent<Camera>();
     if (!camera) camera = eyes.GetComponentInChildren<Camera>();
     if (camera) camera->fieldOfView = fieldOfView;
+}
+
+void ComfortSettings::ApplyToControls(Scene& scene) const {
+    const TouchControlSettings touch = touchControls();
+    for (JoystickControll* stick : scene.FindAll<JoystickControll>(true)) stick->ApplyTouchSettings(touch);
+    for (ButtonControll* button : scene.FindAll<ButtonControll>(true)) button->ApplyTouchSettings(touch);
 }
 
 std::vector<CaptionRule> ComfortSettings::CaptionRules() {

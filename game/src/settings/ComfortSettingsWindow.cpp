@@ -87,6 +87,7 @@ void ComfortSettingsWindow::Refresh() {
     m_warning.clear();
     if (ComfortHooks* hooks = scene().services().comfort) m_settings.ApplyTo(*hooks);
     m_settings.ApplyToPlayer(scene());
+    m_settings.ApplyToControls(scene());
     Show();
 }
 
@@ -102,6 +103,7 @@ void ComfortSettingsWindow::Changed() {
     m_settings.Store(prefs());
     if (ComfortHooks* hooks = scene().services().comfort) m_settings.ApplyTo(*hooks);
     m_settings.ApplyToPlayer(scene());
+    m_settings.ApplyToControls(scene());
     Show();
 }
 

@@ -79,6 +79,35 @@ TEST_F(Controls, MouseMotionLooksOnlyWhileCaptured) {
     EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 0) << "motion counts for one frame";
 }
 
+// An on-screen stick held still writes its axes once, on the frame it moved;
+// the keyboard and mouse must not wipe them on the frames after.
+TEST_F(Controls, AnIdleKeyboardLeavesTheOnScreenSticksAxesAlone) {
+    controls.SetLookActive(true);
+    input.SetAxis("Horizontal", 0.25f);
+    input.SetAxis("Vertical", -0.5f);
+    input.SetAxis("Mouse Y", 0.75f);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), 0.25f);
+    EXPECT_FLOAT_EQ(input.GetAxis("Vertical"), -0.5f);
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse Y"), 0.75f);
+
+    controls.Key("D", true);
+    Frame();
+    EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), 1) << "a key held wins";
+    controls.Key("D", false);
+    Frame();
+    EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), 0) << "letting go writes its 0";
+    input.SetAxis("Horizontal", 0.5f);
+    Frame();
+    EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), 0.5f) << "and only once";
+
+    controls.MouseMove({0, 0}, {10, 0});
+    Frame();
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 1.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 0) << "the motion's frame is over";
+}
+
 TEST_F(Controls, PointerHasItsOriginBottomLeft) {
     controls.SetWindowHeight(720);
     controls.MouseMove({100, 20}, {0, 0});

@@ -23,6 +23,15 @@ public:
     virtual void ShowRewardedVideo(RewardCallback onDone) = 0;
     /// Delivers due callbacks; the runner calls it once a frame on the main thread.
     virtual void Update(double unscaledTime) = 0;
+
+    /// The app is hidden (a phone's home button, a minimised window): no ad
+    /// may show then, or it would pop up as the player comes back. The
+    /// front-end sets it on going to the background and clears it on return.
+    void SetInBackground(bool hidden) { m_inBackground = hidden; }
+    bool inBackground() const { return m_inBackground; }
+
+private:
+    bool m_inBackground = false;
 };
 
 /// What the local stand-in's rewarded videos report.
@@ -38,6 +47,10 @@ struct AdRequest {
 /// The local advertising stand-in: no network. It records every request,
 /// answers rewarded videos by its policy, and keeps interstitials at least
 /// `minInterstitialInterval` seconds of unscaled time apart (0 = no limit).
+/// In the background an interstitial is not shown: it is recorded as dropped
+/// and its closed callback still comes, once, on the next Update (which runs
+/// when the app is back), so a caller that waits for it is never stuck; a
+/// rewarded video asked for then is dropped as one with nothing to show.
 /// A front-end may draw what is "showing" and finish it by hand (see
 /// SetManualCompletion); headless runs finish each ad on the next Update.
 class LocalAdService : public AdService {

@@ -82,6 +82,8 @@ private:
     void TouchDown(int id, Vec2 screen);
     void TouchMove(int id, Vec2 screen);
     void TouchUp(int id);
+    enum AxisSlot { kHorizontal, kVertical, kLookX, kLookY, kAxisSlots };
+    void WriteAxis(int slot, const char* name, float value);
 
     Input& m_input;
     std::map<std::string, std::string> m_bound;  // action -> key, rebindable actions
@@ -95,6 +97,7 @@ private:
     Vec2 m_touchLook{0};   // look finger motion gathered this frame (bottom-left pixels)
     int m_lookFinger = -1; // the finger that turns the view, -1 for none
     Vec2 m_lookLast{0};
+    float m_written[kAxisSlots] = {};  // what EndEvents last wrote to each axis
     int m_width = 1280;
     int m_height = 720;
     bool m_touch = false;

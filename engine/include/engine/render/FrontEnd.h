@@ -3,6 +3,7 @@
 #include "engine/render/SoundCaptions.h"
 #include "engine/render/Window.h"
 #include "engine/runtime/ComfortHooks.h"
+#include "engine/ui/SafeArea.h"
 
 #include <ctime>
 #include <map>
@@ -33,6 +34,8 @@ struct FrontEndOptions {
     std::string screenshot;
     /// Frames a second at most, on top of vsync (0: no cap).
     int frameCap = 120;
+    /// The screen's edges hidden by a notch or rounded corners (pixels).
+    SafeInsets safeArea;
 };
 
 /// The game in a window: SDL events become the game's controls, the same
@@ -49,7 +52,9 @@ struct FrontEndOptions {
 /// lets go of held keys, asks the game to pause (ComfortHooks::enterBackground),
 /// silences the sound and saves the preferences with a full sync. Frames do
 /// not run while in the background, and coming back resumes the sound only:
-/// the game stays paused until the player resumes it.
+/// the game stays paused until the player resumes it. The ad service hears
+/// of it too (AdService::SetInBackground), so the pause's interstitial is not
+/// shown to a player who has just come back.
 class FrontEnd {
 public:
     /// Puts an ObservedAudioDevice in front of the host's sound (the host's
@@ -81,6 +86,13 @@ public:
     /// In the background: the app is hidden or the window minimised.
     bool inBackground() const { return m_background; }
 
+    /// The screen's cut-outs, which every scene's canvases keep clear of
+    /// from the next frame on (and every scene loaded later, from its
+    /// creation). The desktop takes them from --safe-area; a phone build
+    /// feeds the display's cut-out insets here whenever they change.
+    void SetSafeArea(const SafeInsets& insets);
+    const SafeInsets& safeArea() const { return *m_safeArea; }
+
 private:
     void HandleEvents();
     void ApplyComfort();
@@ -102,6 +114,8 @@ private:
     std::unique_ptr<GpuGraphicsDevice> m_effects;
     std::unique_ptr<AdOverlay> m_ads;
     std::vector<std::unique_ptr<RenderTarget>> m_frameTargets;
+    // Shared with the scene set-up hook, which may outlive the front-end.
+    std::shared_ptr<SafeInsets> m_safeArea;
     ComfortHooks m_ownComfort;
     ComfortHooks* m_comfort = nullptr;
     std::map<std::string, std::string> m_appliedBindings;

@@ -15,7 +15,8 @@ LB_ENUM_NAMES(CanvasScaleMode, {CanvasScaleMode::ConstantPixelSize, "ConstantPix
 
 /// A screen-space overlay: the root of a UI hierarchy. Its rectangle covers
 /// the screen in canvas units (screen pixels / scale factor), with its pivot
-/// at the bottom-left corner. The screen size is read from the runner's
+/// at the bottom-left corner. Its children are laid out in the screen's safe
+/// area unless they say otherwise (RectTransform::ignoreSafeArea). The screen size is read from the runner's
 /// services on every layout, so a window resize takes effect at once.
 ///
 /// A canvas below another canvas is laid out as a plain element of its
@@ -42,6 +43,10 @@ public:
     Vec2 size() const;
     /// Own rectangle relative to its pivot (the bottom-left corner).
     Rect rect() const { return Rect{0, 0, size().x, size().y}; }
+    /// The screen's safe area (see SafeArea.h) in canvas units, relative to
+    /// the same pivot: where its root children are laid out. The whole
+    /// rectangle when the screen has no cut-outs.
+    Rect SafeRect() const;
     /// The screen size it lays out for, in pixels.
     Vec2 screenSize() const;
     /// No canvas on any object above it.

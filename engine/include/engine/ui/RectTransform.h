@@ -14,6 +14,8 @@
 //   own rectangle   = [-pivot * size, (1 - pivot) * size]        (relative to own pivot)
 // A parent without a RectTransform or a Canvas counts as an empty rectangle
 // at its origin. On the canvas's own object the rectangle is the canvas's.
+// For a child of a root canvas, P is the canvas's safe area (Canvas::SafeRect)
+// unless the child sets ignoreSafeArea; with no cut-outs the two are the same.
 //
 // Two writers, one element. Code may write `anchoredPosition` (a joystick knob)
 // or move the Transform (`transform().SetPosition(screenPoint)` for a dragged
@@ -44,6 +46,9 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{0, 0};
     Vec2 sizeDelta{100, 100};
+    /// On a root canvas's child: laid out over the whole screen rather than
+    /// its safe area (a full-screen background or fade). Ignored further down.
+    bool ignoreSafeArea = false;
 
     static void Reflect(Schema<RectTransform>& s);
 

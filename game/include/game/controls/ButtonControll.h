@@ -1,5 +1,10 @@
 #pragma once
-// An on-screen button that presses and releases a named virtual button.
+// An on-screen button that presses and releases a named virtual button. Its
+// size follows the player's "ButtonSize" (read from the store whenever it is
+// enabled), about its pivot.
+
+#include "game/controls/OnScreenSize.h"
+#include "game/settings/TouchControlSettings.h"
 
 #include "engine/scene/Component.h"
 
@@ -22,6 +27,15 @@ public:
     void SetDownState();
     /// Releases it (bound to the pointer-up event).
     void SetUpState();
+
+    /// Takes the player's touch settings now: only the size matters here.
+    void ApplyTouchSettings(const TouchControlSettings& settings);
+
+protected:
+    void OnEnable() override;
+
+private:
+    OnScreenSize m_size;
 };
 
 }  // namespace lb::game

@@ -6,6 +6,7 @@
 // Services::comfort and the player through his camera.
 
 #include "game/settings/KeyBindings.h"
+#include "game/settings/TouchControlSettings.h"
 
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ inline constexpr const char* ButtonSize = "ButtonSize";              // float sc
 struct ComfortSettings {
     static constexpr float kMinBrightness = -1, kMaxBrightness = 1;
     static constexpr float kMinFieldOfView = 50, kMaxFieldOfView = 100;
-    static constexpr float kMinButtonSize = 0.6f, kMaxButtonSize = 1.6f;
+    static constexpr float kMinButtonSize = TouchControlSettings::kMinButtonSize;
+    static constexpr float kMaxButtonSize = TouchControlSettings::kMaxButtonSize;
 
     /// -1 darker .. 1 lighter; 0 as the scenes were made.
     float brightness = 0;
@@ -59,6 +61,11 @@ struct ComfortSettings {
     /// Sets the field of view of the player's camera in `scene` (the camera on
     /// the PlayerController's cameraTransform); nothing when unset or there is no player.
     void ApplyToPlayer(Scene& scene) const;
+    /// The settings the on-screen controls read.
+    TouchControlSettings touchControls() const { return {joystickFloating, buttonSize, invertLook}; }
+    /// Hands them to every on-screen stick and button of `scene`, shown or
+    /// not (they read the store themselves whenever they are enabled).
+    void ApplyToControls(Scene& scene) const;
 
     /// What the captions say: enemy footsteps near the player, doors, falling
     /// things, being caught, chosen by the clip names' beginnings.

@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -138,6 +139,41 @@ void BM_NavAgentsFrame(benchmark::State& state) {
     state.SetLabel(std::to_string(count) + " agents, one frame");
 }
 BENCHMARK(BM_NavAgentsFrame)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// Agents after a target that walks a circle at 2 m/s, each asking for a path
+// to it every frame, as chasing enemies do: a small move of the target slides
+// the end of the path instead of planning it afresh.
+void BM_NavFollowMovingTarget(benchmark::State& state) {
+    Scene s;
+    std::string error;
+    if (!s.nav->Build(Yard(), {}, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const int count = int(state.range(0));
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> pos(-40, 40);
+    std::vector<lb::NavMeshAgent*> agents;
+    for (int i = 0; i < count; ++i) {
+        lb::GameObject* o = s.scene().CreateObject("Agent" + std::to_string(i));
+        Vec3 p(pos(rng), 0, pos(rng));
+        if (auto on = s.nav->mesh()->SamplePosition(p, 5)) p = *on;
+        o->transform().SetPosition(p);
+        agents.push_back(o->AddComponent<lb::NavMeshAgent>());
+    }
+    float t = 0;
+    auto frame = [&] {
+        t += 1.0f / 60;
+        const float angle = t * 2.0f / 20.0f;  // 20 m radius, 2 m/s
+        const Vec3 target(20 * std::cos(angle), 0, 20 * std::sin(angle));
+        for (auto* a : agents) a->SetDestination(target);
+        s.nav->Step(1.0f / 60);
+    };
+    for (int i = 0; i < 60; ++i) frame();
+    for (auto _ : state) frame();
+    state.SetLabel(std::to_string(count) + " agents after one moving target, one frame");
+}
+BENCHMARK(BM_NavFollowMovingTarget)->Arg(8)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_NavPathQuery(benchmark::State& state) {
     std::string error;

@@ -93,8 +93,12 @@ void NavCrowd::SetPath(int index, const dtPolyRef* path, int count, const Vec3& 
                        dtPolyRef targetRef, const Vec3& targetPos) {
     dtCrowdAgent* ag = m_crowd->getEditableAgent(index);
     count = std::min(count, kMaxCorridor);
+    // The walls around the agent depend on where it stands, not on where it
+    // goes: a path from the polygon it is in keeps them (a chase re-plans
+    // often, and refetching them cost more than the rest of the crowd's step).
+    const bool samePlace = ag->corridor.getPathCount() > 0 && ag->corridor.getFirstPoly() == path[0];
     ag->corridor.setCorridor(&corridorEnd.x, path, count);
-    ag->boundary.reset();
+    if (!samePlace) ag->boundary.reset();
     ag->partial = path[count - 1] != targetRef;
     // What requestMoveTarget would leave once its path came back from the queue.
     ag->targetRef = targetRef;
@@ -107,6 +111,46 @@ void NavCrowd::SetPath(int index, const dtPolyRef* path, int count, const Vec3& 
 
 void NavCrowd::ClearPath(int index) {
     m_crowd->resetMoveTarget(index);
+}
+
+bool NavCrowd::MoveTarget(int index, dtPolyRef ref, const Vec3& point) {
+    dtCrowdAgent* ag = m_crowd->getEditableAgent(index);
+    dtPathCorridor& c = ag->corridor;
+    // Only a corridor that ends at its target can have that end slid.
+    if (c.getPathCount() == 0 || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->partial ||
+        c.getLastPoly() != ag->targetRef)
+        return false;
+    dtNavMeshQuery* query = m_mesh.detour().query;
+    const dtQueryFilter* filter = m_crowd->getFilter(0);
+    const dtPolyRef last = c.getLastPoly();
+    // A corridor whose polygons went away (a rebuilt tile) is planned afresh.
+    if (!query->isValidPolyRef(last, filter)) return false;
+    // Try the slide first: a blocked one must leave the corridor as it was.
+    float slid[3];
+    dtPolyRef visited[kSlideVisits];
+    int nvisited = 0;
+    if (dtStatusFailed(query->moveAlongSurface(last, c.getTarget(), &point.x, filter, slid, visited,
+                                               &nvisited, kSlideVisits)) ||
+        nvisited == 0 || nvisited >= kSlideVisits)
+        return false;
+    const float dx = slid[0] - point.x, dz = slid[2] - point.z;
+    if (dx * dx + dz * dz > kTargetSlack * kTargetSlack) return false;
+    // Seen from above the slide cannot tell floors apart: it must end in the
+    // polygon of the point, or in one the point lies on.
+    const dtPolyRef reached = visited[nvisited - 1];
+    if (reached != ref) {
+        float onReached[3];
+        if (dtStatusFailed(query->closestPointOnPoly(reached, &point.x, onReached, nullptr)) ||
+            dtVdistSqr(onReached, &point.x) > kTargetSlack * kTargetSlack)
+            return false;
+    }
+    if (!c.moveTargetPosition(&point.x, query, filter) || c.getLastPoly() != reached) return false;
+    // The slide keeps the height it was given only roughly; end exactly at the point.
+    m_scratch.assign(c.getPath(), c.getPath() + c.getPathCount());
+    c.setCorridor(&point.x, m_scratch.data(), int(m_scratch.size()));
+    ag->targetRef = reached;
+    dtVcopy(ag->targetPos, &point.x);
+    return true;
 }
 
 Vec3 NavCrowd::Position(int index) const {

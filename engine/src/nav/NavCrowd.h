@@ -50,6 +50,11 @@ public:
                  dtPolyRef targetRef, const Vec3& targetPos);
     /// Drops the path; the agent slows to a stop.
     void ClearPath(int index);
+    /// Slides the end of the agent's corridor over the mesh surface to
+    /// `point` in polygon `ref` (a small move of a followed target), keeping
+    /// the rest of the corridor. False, and the corridor left as it was,
+    /// unless the slide got there without meeting a wall.
+    bool MoveTarget(int index, dtPolyRef ref, const Vec3& point);
 
     Vec3 Position(int index) const;
     Vec3 Velocity(int index) const;
@@ -65,9 +70,15 @@ public:
     void Update(float dt);
 
 private:
+    // Polygons a target's slide may cross; a longer slide is planned afresh.
+    static constexpr int kSlideVisits = 16;
+    // How near (seen from above) a slide must come to the asked-for target, m.
+    static constexpr float kTargetSlack = 1e-3f;
+
     const NavMesh& m_mesh;
     dtCrowd* m_crowd = nullptr;
     int m_capacity = 0;
+    std::vector<dtPolyRef> m_scratch;
 };
 
 }  // namespace lb

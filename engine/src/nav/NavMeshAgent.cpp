@@ -33,7 +33,7 @@ void NavMeshAgent::OnDestroy() {
 bool NavMeshAgent::SetDestination(const Vec3& target) {
     if (!m_system || !isActiveAndEnabled()) return false;
     if (m_crowdIndex < 0 && !m_system->Join(*this)) return false;
-    return m_system->Plan(*this, target);
+    return m_system->Plan(*this, target, true);
 }
 
 Vec3 NavMeshAgent::velocity() const {
@@ -80,6 +80,7 @@ bool NavMeshAgent::Warp(const Vec3& position) {
 
 void NavMeshAgent::ResetPath() {
     m_hasTarget = false;
+    m_planReached = false;
     if (m_system && m_crowdIndex >= 0) m_system->m_crowd->ClearPath(m_crowdIndex);
 }
 

@@ -61,6 +61,14 @@ struct NavMesh::Detour {
         return true;
     }
 
+    /// How far above a polygon a point still counts as standing on it, m.
+    float ClimbOf(dtPolyRef ref) const {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly)) || !tile->header) return 0;
+        return tile->header->walkableClimb;
+    }
+
     /// Point of polygon `ref` nearest to `p` (its surface height included).
     Vec3 ClosestOnPoly(dtPolyRef ref, const Vec3& p) const {
         const float in[3] = {p.x, p.y, p.z};

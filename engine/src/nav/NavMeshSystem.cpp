@@ -26,7 +26,37 @@ constexpr float kTurnMinSpeed = 0.1f;
 // ends (each clamped onto its polygon).
 constexpr float kBoundMargin = 0.25f;
 
+// A followed target that moved less than this since the last call only
+// slides the end of the path; farther, the path is planned afresh.
+constexpr float kSlideReach = 0.5f;
+// Slides keep the corridor the crowd already holds; a full plan this often
+// puts the best route back when the target has wandered.
+constexpr float kReplanInterval = 0.5f;
+// Half sizes of the boxes a slid end is looked for in (a full plan looks
+// wider): the small one does for a target over the mesh, such as a
+// walker's centre; the larger one for one beside it, as by a wall.
+const Vec3 kSlideSearchNear(0.75f, 1.75f, 0.75f);
+const Vec3 kSlideSearchFar(1.5f, 2.5f, 1.5f);
+
 thread_local std::vector<dtPolyRef> t_pathBuffer;
+
+// The mesh point nearest `target` and its polygon, looked for within the box
+// of half size `half`; false unless a full plan's wider search would find
+// the same one.
+bool NearestAsAPlanWould(const NavMesh::Detour& d, const Vec3& target, const Vec3& half,
+                         dtPolyRef& ref, Vec3& point) {
+    bool over = false;
+    if (!d.Nearest(target, half, ref, point, &over)) return false;
+    // A polygon outside the box scores worse than this one (by the nearest
+    // search's own measure) only when this one is near enough; otherwise the
+    // wider search of a full plan might pick another.
+    const float climb = d.ClimbOf(ref);
+    const Vec3 diff = target - point;
+    const float up = std::max(std::fabs(diff.y) - climb, 0.0f);
+    const float score = over ? up * up : glm::dot(diff, diff);
+    const float bound = std::min(std::min(half.x, half.z), half.y - climb);
+    return bound > 0 && score < bound * bound;
+}
 
 float CornersLength(const std::vector<Vec3>& corners) {
     float sum = 0;
@@ -162,8 +192,28 @@ void NavMeshSystem::Grow() {
     }
 }
 
-bool NavMeshSystem::Plan(NavMeshAgent& agent, const Vec3& target) {
+bool NavMeshSystem::Slide(NavMeshAgent& agent, const Vec3& target) {
+    if (!agent.m_hasTarget || !agent.m_planReached ||
+        agent.m_sincePlan >= kReplanInterval || !nav::IsSanePoint(target) ||
+        !(math::Distance(target, agent.m_destination) <= kSlideReach))
+        return false;
+    // The mesh point a full plan would end at, looked for in a small box
+    // first, a larger one when the small one cannot tell.
+    dtPolyRef ref = 0;
+    Vec3 point;
+    const NavMesh::Detour& d = m_mesh->detour();
+    if (!NearestAsAPlanWould(d, target, kSlideSearchNear, ref, point) &&
+        !NearestAsAPlanWould(d, target, kSlideSearchFar, ref, point))
+        return false;
+    if (!m_crowd->MoveTarget(agent.m_crowdIndex, ref, point)) return false;
+    agent.m_destination = target;
+    agent.m_pathEnd = point;
+    return true;
+}
+
+bool NavMeshSystem::Plan(NavMeshAgent& agent, const Vec3& target, bool slide) {
     if (agent.m_crowdIndex < 0 || !m_mesh) return false;
+    if (slide && Slide(agent, target)) return true;
     const NavMesh::Detour& d = m_mesh->detour();
     dtPolyRef endRef = 0;
     Vec3 end;
@@ -191,6 +241,8 @@ bool NavMeshSystem::Plan(NavMeshAgent& agent, const Vec3& target) {
     agent.m_destination = target;
     agent.m_pathEnd = ranOut ? end : pathEnd;
     agent.m_hasTarget = true;
+    agent.m_planReached = whole && found.reached;
+    agent.m_sincePlan = 0;
     return true;
 }
 
@@ -284,6 +336,7 @@ void NavMeshSystem::Step(float dt) {
             if (math::Distance(pos, a->m_lastPosition) > kMovedThreshold) FollowObject(*a, pos);
             if (a->m_crowdIndex < 0) continue;
         }
+        a->m_sincePlan += dt;
         UpdateParams(*a, a->m_hasTarget ? Remaining(*a) : -1.0f);
     }
     m_crowd->Update(dt);

@@ -10,7 +10,33 @@ namespace lb {
 
 void Transform::Touch() {
     ++m_version;
+    MarkWorldStale();
     m_owner->scene().NotePoseChange();
+}
+
+void Transform::MarkWorldStale() {
+    if (m_worldStale) return;  // its subtree is stale already
+    m_worldStale = true;
+    for (Transform* c : m_children) c->MarkWorldStale();
+}
+
+void Transform::UpdateWorld() const {
+    if (!m_worldStale) return;
+    // The same products, in the same order, as composing up the chain on
+    // every call: cached values are bit for bit what a fresh walk gives.
+    const Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) *
+                       glm::mat4_cast(m_localRotation) * glm::scale(Mat4(1.0f), m_localScale);
+    if (m_parent) {
+        m_parent->UpdateWorld();
+        m_world = m_parent->m_world * local;
+        m_worldRotation = glm::normalize(m_parent->m_worldRotation * m_localRotation);
+        m_worldScale = m_parent->m_worldScale * m_localScale;
+    } else {
+        m_world = local;
+        m_worldRotation = m_localRotation;
+        m_worldScale = m_localScale;
+    }
+    m_worldStale = false;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -27,24 +53,28 @@ void Transform::SetLocalScale(const Vec3& s) {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                 glm::scale(Mat4(1.0f), m_localScale);
-    return m_parent ? m_parent->localToWorldMatrix() * local : local;
+    UpdateWorld();
+    return m_world;
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vec3 Transform::position() const {
     if (!m_parent) return m_localPosition;
-    return Vec3(m_parent->localToWorldMatrix() * Vec4(m_localPosition, 1.0f));
+    m_parent->UpdateWorld();
+    return Vec3(m_parent->m_world * Vec4(m_localPosition, 1.0f));
 }
 
 Quat Transform::rotation() const {
-    return m_parent ? glm::normalize(m_parent->rotation() * m_localRotation) : m_localRotation;
+    if (!m_parent) return m_localRotation;
+    UpdateWorld();
+    return m_worldRotation;
 }
 
 Vec3 Transform::lossyScale() const {
-    return m_parent ? m_parent->lossyScale() * m_localScale : m_localScale;
+    if (!m_parent) return m_localScale;
+    UpdateWorld();
+    return m_worldScale;
 }
 
 void Transform::SetPosition(const Vec3& p) {

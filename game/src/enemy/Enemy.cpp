@@ -332,11 +332,17 @@ void Enemy::AdvanceFindRadius() {
 
 void Enemy::SearchInteractPoints() {
     if (!m_interactPoint) {
-        // With no interaction point anywhere the sweep cannot find one.
-        if (EnemyInteractPoint::LiveCount() == 0) return;
+        // With no point it could still claim in the sweep's reach, the sweep
+        // cannot find one: it is not made.
+        const Vec3 origin = transform().position();
+        const Vec3 up = transform().up();
+        if (EnemyInteractPoint::LiveCount() == 0 ||
+            !EnemyInteractPoint::AnyClaimableInReach(scene(), origin, m_findRadius, up,
+                                                     m_radiusToFindInteractObjects))
+            return;
         RaycastHit hit;
-        if (!Physics::SphereCast(scene(), transform().position(), m_findRadius, transform().up(),
-                                 hit, m_radiusToFindInteractObjects, kDefaultRaycastMask))
+        if (!Physics::SphereCast(scene(), origin, m_findRadius, up, hit,
+                                 m_radiusToFindInteractObjects, kDefaultRaycastMask))
             return;
         if (!hit.gameObject || !hit.gameObject->CompareTag("Interact")) return;
         auto* point = hit.gameObject->GetComponent<EnemyInteractPoint>();

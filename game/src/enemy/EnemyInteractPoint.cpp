@@ -7,17 +7,71 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 
-#include <atomic>
+#include "engine/physics/Collider.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace lb::game {
 
 namespace {
-std::atomic<int> g_livePoints{0};
+// Every point in existence; components live on the game thread only.
+std::vector<EnemyInteractPoint*>& LivePoints() {
+    static std::vector<EnemyInteractPoint*> points;
+    return points;
+}
+
+// Radius of a sphere about the shape's centre that holds the whole shape;
+// a negative value when there is no cheap bound (a mesh).
+float BoundingRadius(const ColliderShape& s) {
+    switch (s.kind) {
+        case ColliderKind::Box: return glm::length(s.halfExtents);
+        case ColliderKind::Sphere: return s.radius;
+        case ColliderKind::Capsule: return s.radius + s.halfSegment;
+        case ColliderKind::Mesh: return -1;
+    }
+    return -1;
+}
+
+float DistanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
+    const Vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + ab * t));
+}
+
+// Slack for rounding in the physics world's own shapes (margins).
+constexpr float kReachSlack = 0.1f;
 }  // namespace
 
-EnemyInteractPoint::EnemyInteractPoint() { ++g_livePoints; }
-EnemyInteractPoint::~EnemyInteractPoint() { --g_livePoints; }
-int EnemyInteractPoint::LiveCount() { return g_livePoints.load(std::memory_order_relaxed); }
+EnemyInteractPoint::EnemyInteractPoint() { LivePoints().push_back(this); }
+EnemyInteractPoint::~EnemyInteractPoint() { std::erase(LivePoints(), this); }
+int EnemyInteractPoint::LiveCount() { return int(LivePoints().size()); }
+
+bool EnemyInteractPoint::AnyClaimableInReach(const Scene& scene, const Vec3& origin, float radius,
+                                             const Vec3& direction, float length) {
+    if (!std::isfinite(radius) || !std::isfinite(length) || !std::isfinite(glm::dot(origin, direction)))
+        return true;
+    const Vec3 end = origin + direction * std::max(length, 0.0f);
+    const float reach = std::max(radius, 0.0f) + kReachSlack;
+    for (const EnemyInteractPoint* p : LivePoints()) {
+        // The sweep's hit is only used on a point neither in use nor claimed.
+        if (p->destroyed() || p->m_used || p->m_alreadyUsed) continue;
+        const GameObject& object = p->gameObject();
+        if (&object.scene() != &scene) continue;
+        for (const auto& component : object.components()) {
+            const auto* c = dynamic_cast<const Collider*>(component.get());
+            if (!c || c->destroyed() || !c->inWorld()) continue;
+            const ColliderShape shape = c->WorldShape();
+            const float bound = BoundingRadius(shape);
+            if (bound < 0 || !std::isfinite(bound)) return true;
+            if (DistanceToSegment(shape.position, origin, end) <= reach + bound) return true;
+        }
+    }
+    return false;
+}
 
 void EnemyInteractPoint::Reflect(Schema<EnemyInteractPoint>& s) {
     s.Hidden("m_enemyAI", &EnemyInteractPoint::m_enemyAI);

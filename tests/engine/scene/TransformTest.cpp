@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace lb {
 namespace {
 
@@ -13,7 +16,7 @@ void ExpectNear(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
 
 class TransformTest : public ::testing::Test {
 protected:
-    test::TestWorld world;
+    lb::test::TestWorld world;
     Scene& scene() { return world.scene(); }
 };
 
@@ -92,6 +95,119 @@ TEST_F(TransformTest, FindByPath) {
     EXPECT_EQ(a->transform().Find("C"), nullptr);
     EXPECT_EQ(scene().FindObject("A/B/C"), c);
     EXPECT_EQ(c->Path(), "A/B/C");
+}
+
+
+// The world pose by its definition: local poses composed up the chain, asked
+// afresh; the transforms' own answers must match it after any change.
+Mat4 ComposedWorld(const Transform& t) {
+    const Mat4 local = glm::translate(Mat4(1.0f), t.localPosition()) *
+                       glm::mat4_cast(t.localRotation()) *
+                       glm::scale(Mat4(1.0f), t.localScale());
+    return t.parent() ? ComposedWorld(*t.parent()) * local : local;
+}
+Quat ComposedRotation(const Transform& t) {
+    return t.parent() ? ComposedRotation(*t.parent()) * t.localRotation() : t.localRotation();
+}
+
+struct PoseChange {
+    const char* name;
+    std::function<void(Transform& a, Transform& b, Transform& c, Transform& d)> apply;
+};
+
+class CachedWorldPoseTest : public TransformTest, public ::testing::WithParamInterface<PoseChange> {
+protected:
+    // A -> B -> C, and D beside B under A: every pose read (and cached) first.
+    void SetUp() override {
+        a = &scene().CreateObject("A")->transform();
+        b = &scene().CreateObject("B", a)->transform();
+        c = &scene().CreateObject("C", b)->transform();
+        d = &scene().CreateObject("D", a)->transform();
+        a->SetPosition({1, 2, 3});
+        a->SetEulerAngles({0, 30, 0});
+        b->SetLocalPosition({0, 1, 4});
+        b->SetLocalEulerAngles({10, 0, 0});
+        b->SetLocalScale({2, 2, 2});
+        c->SetLocalPosition({1, 0, 0});
+        d->SetLocalPosition({-3, 0, 0});
+        ReadAll();
+    }
+    void ReadAll() {
+        for (Transform* t : {a, b, c, d}) {
+            (void)t->position();
+            (void)t->rotation();
+            (void)t->lossyScale();
+            (void)t->localToWorldMatrix();
+        }
+    }
+    void ExpectFresh(const Transform& t) {
+        SCOPED_TRACE(t.gameObject().name());
+        const Mat4 want = ComposedWorld(t);
+        ExpectNear(t.position(), Vec3(want[3]), 1e-4f);
+        const Mat4 got = t.localToWorldMatrix();
+        for (int col = 0; col < 4; ++col) ExpectNear(Vec3(got[col]), Vec3(want[col]), 1e-4f);
+        EXPECT_LT(math::Angle(t.rotation(), glm::normalize(ComposedRotation(t))), 0.01f);
+        ExpectNear(t.TransformPoint({0, 0, 1}), Vec3(want * Vec4(0, 0, 1, 1)), 1e-4f);
+    }
+    Transform *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
+};
+
+TEST_P(CachedWorldPoseTest, EveryObjectReadsItsPoseAfreshAfterTheChange) {
+    GetParam().apply(*a, *b, *c, *d);
+    for (Transform* t : {a, b, c, d}) ExpectFresh(*t);
+    // And again after a second change further up, with the caches warm.
+    ReadAll();
+    a->Translate({0, 0, 5}, Space::World);
+    for (Transform* t : {a, b, c, d}) ExpectFresh(*t);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CachedWorldPoseTest,
+    ::testing::Values(
+        PoseChange{"GrandparentMoves", [](Transform& a, Transform&, Transform&, Transform&) {
+                       a.SetPosition({-4, 0, 7});
+                   }},
+        PoseChange{"GrandparentTurnsAndScales",
+                   [](Transform& a, Transform&, Transform&, Transform&) {
+                       a.Rotate(Vec3{0, 45, 0});
+                       a.SetLocalScale({1, 3, 1});
+                   }},
+        PoseChange{"ParentTurnsByLookAt", [](Transform&, Transform& b, Transform&, Transform&) {
+                       b.LookAt({10, 0, 10});
+                   }},
+        PoseChange{"ChildMovesToTheSiblingKeepingItsWorldPose",
+                   [](Transform&, Transform&, Transform& c, Transform& d) {
+                       c.SetParent(&d, true);
+                       d.SetLocalPosition({0, 0, -6});
+                   }},
+        PoseChange{"ChildMovesToTheSiblingKeepingItsLocalPose",
+                   [](Transform&, Transform&, Transform& c, Transform& d) {
+                       c.SetParent(&d, false);
+                   }},
+        PoseChange{"ParentMovesToTheSceneRootThenMoves",
+                   [](Transform&, Transform& b, Transform&, Transform&) {
+                       b.SetParent(nullptr, true);
+                       b.SetLocalPosition({0, 0, 0});
+                   }},
+        PoseChange{"ChildMovesUnderItsOldGrandparentsSibling",
+                   [](Transform& a, Transform& b, Transform& c, Transform& d) {
+                       d.SetParent(nullptr, true);
+                       c.SetParent(&d, false);
+                       b.SetLocalPosition({9, 9, 9});
+                       a.SetLocalPosition({5, 5, 5});
+                   }}),
+    [](const ::testing::TestParamInfo<PoseChange>& info) { return std::string(info.param.name); });
+
+TEST_F(TransformTest, ANewChildOfAReadParentTakesThatParentsPose) {
+    auto* p = scene().CreateObject("P");
+    p->transform().SetPosition({3, 0, 0});
+    (void)p->transform().position();
+    auto* c = scene().CreateObject("C", &p->transform());
+    c->transform().SetLocalPosition({0, 0, 2});
+    ExpectNear(c->transform().position(), {3, 0, 2});
+    p->transform().SetEulerAngles({0, 90, 0});
+    ExpectNear(c->transform().position(), {5, 0, 0});
+    ExpectNear(c->transform().forward(), {1, 0, 0});
 }
 
 }  // namespace

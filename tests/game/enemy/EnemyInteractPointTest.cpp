@@ -21,11 +21,12 @@ protected:
     /// A point whose collider floats 2 m up, 1.5 m beside the origin; its
     /// action starts at (3, 0, 3) facing +x.
     EnemyInteractPoint* MakePoint(float middle, float end, bool onlyOnce = false,
-                                  bool ifSearch = false) {
+                                  bool ifSearch = false, Vec3 at = {1.5f, 2, 0},
+                                  Vec3 size = {0.5f, 0.5f, 0.5f}) {
         GameObject* o = scene().CreateObject("Point");
         o->SetTag("Interact");
-        o->transform().SetPosition({1.5f, 2, 0});
-        o->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+        o->transform().SetPosition(at);
+        o->AddComponent<BoxCollider>()->size = size;
         GameObject* start = scene().CreateObject("Start", &o->transform());
         start->transform().SetPositionAndRotation({3, 0, 3}, math::Euler({0, 90, 0}));
         auto* p = o->AddComponent<EnemyInteractPoint>();
@@ -216,6 +217,44 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchPointCase{"SearcherAtAPatrolPoint", false, true, {17, 0, 3}, false},
                       SearchPointCase{"PatrollerAtAPatrolPoint", false, false, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct SweepReachCase {
+    const char* name;
+    Vec3 at, size;
+    bool claimed;
+};
+
+class EnemySweepReachTest : public EnemyInteractPointTest,
+                            public ::testing::WithParamInterface<SweepReachCase> {};
+
+// The sweep goes 3 m up from the enemy at the origin, its radius growing to
+// 3 m: a point counts by its collider's extent, not by where its object stands.
+TEST_P(EnemySweepReachTest, APointIsFoundWhereverItsColliderReachesIntoTheSweep) {
+    const SweepReachCase& c = GetParam();
+    EnemyInteractPoint* p = MakePoint(1, 2, false, false, c.at, c.size);
+    Enemy* e = MakeEnemy();
+    const bool found = RunUntil([&] { return e->m_interactPoint == p; }, 1.5f) > 0;
+    EXPECT_EQ(found, c.claimed);
+    EXPECT_EQ(p->m_alreadyUsed, c.claimed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnemySweepReachTest,
+    ::testing::Values(SweepReachCase{"Near", {1.5f, 2, 0}, {0.5f, 0.5f, 0.5f}, true},
+                      SweepReachCase{"FarButLongEnoughToReach", {5.5f, 2, 0}, {8, 0.5f, 0.5f}, true},
+                      SweepReachCase{"FarAndSmall", {5.5f, 2, 0}, {0.5f, 0.5f, 0.5f}, false},
+                      SweepReachCase{"AboveTheSweepsEnd", {0, 7, 0}, {0.5f, 0.5f, 0.5f}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EnemyInteractPointTest, ASpentPointIsNeverSweptForAgainButAFreshOneIs) {
+    EnemyInteractPoint* spent = MakePoint(1, 2);
+    spent->m_alreadyUsed = true;
+    Enemy* e = MakeEnemy();
+    world.Wait(1.0f);
+    EXPECT_EQ(e->m_interactPoint, nullptr);
+    EnemyInteractPoint* fresh = MakePoint(1, 2, false, false, {-1.0f, 1.2f, 0});
+    EXPECT_GT(RunUntil([&] { return e->m_interactPoint == fresh; }, 1.5f), 0);
+}
 
 }  // namespace
 }  // namespace lb::game::test

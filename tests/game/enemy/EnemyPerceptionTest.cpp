@@ -144,6 +144,40 @@ TEST_F(EnemyChaseTest, ASightingStartsTheChaseTowardThePlayersCurrentPosition) {
     EXPECT_EQ(e->agent->destination(), Pos(player)) << "the destination follows him";
 }
 
+// A player walking behind a wall the enemy sees through: every frame the
+// path must end at his current position, and lead around the wall to him.
+TEST_F(EnemyWorld, TheChaseFollowsAWalkingPlayerAroundAWallItSeesThrough) {
+    Floor();
+    Box("Wall", {0, 1.5f, 4}, {8, 3, 0.3f}, kWallLayer);
+    BuildNav();
+    StillPlayer({-6, 0, 8});
+    Enemy* e = SpawnEnemy("Enemy", {0, 0, 0}, true, [](Enemy& en) {
+        en.searchLayers = LayerMask{1u << kPlayerLayer};
+        en.enemyFOV = {-1, 180};  // all around
+        en.seeDistance = 30;
+    });
+    world.Frame();
+    ASSERT_TRUE(e->seePlayer);
+
+    bool crossedWall = false;
+    const Vec3 from(-6, 0, 8), to(6, 0, 8);
+    const float walk = 8;  // s, 1.5 m/s
+    for (float t = 0; t < walk; t += kFrame) {
+        PutPlayer(math::Lerp(from, to, t / walk));
+        world.Frame();
+        ASSERT_TRUE(e->seePlayer);
+        ASSERT_LT(FlatDistance(e->agent->pathEndPosition(), Pos(player)), 0.02f)
+            << "the path ends where he stands, at " << t << " s";
+        const Vec3 p = Pos(e);
+        if (std::fabs(p.x) < 4 && std::fabs(p.z - 4) < 0.15f) crossedWall = true;
+    }
+    EXPECT_FALSE(crossedWall);
+    const float reached =
+        RunUntil([&] { return FlatDistance(Pos(e), Pos(player)) < 1.5f; }, 6);
+    EXPECT_GT(reached, -1.0f) << "caught up with him on the far side";
+    EXPECT_GT(Pos(e).z, 4.0f);
+}
+
 TEST_F(EnemyChaseTest, FollowsForHalfTheLostTimeThenLingersHalfThePatrolTimeNearTheLastSeenPoint) {
     StillPlayer({0, 0, 6});
     Enemy* e = SpawnEnemy("Enemy", {0, 0, 0});  // lostTime 4, patrolTime 6

@@ -74,6 +74,10 @@ private:
     Vec3 m_pathEnd{0.f};
     bool m_hasTarget = false;
     int m_crowdIndex = -1;
+    // The last full plan reached the destination itself (not the point
+    // nearest an unreachable one), so small moves of it can slide the end.
+    bool m_planReached = false;
+    float m_sincePlan = 0;     // seconds of steps since the last full plan
     Vec3 m_lastPosition{0.f};  // where the agent last put its object
     bool m_placementLogged = false;
     bool m_settingsLogged = false;

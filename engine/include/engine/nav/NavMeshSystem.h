@@ -50,8 +50,14 @@ private:
     /// (once, until it succeeds again) when it cannot.
     bool Join(NavMeshAgent& agent);
     void Leave(NavMeshAgent& agent);
-    /// Plans the agent's path to `target` and hands it to the crowd.
-    bool Plan(NavMeshAgent& agent, const Vec3& target);
+    /// Plans the agent's path to `target` and hands it to the crowd. A
+    /// target that moved a little since the last plan (a followed one) only
+    /// slides the end of the current path, when `slide` allows it.
+    bool Plan(NavMeshAgent& agent, const Vec3& target, bool slide = false);
+    /// Slides the end of the agent's path to `target`; false when a full
+    /// plan is needed (the target moved far, through a wall, to another
+    /// floor, or the last full plan is getting old).
+    bool Slide(NavMeshAgent& agent, const Vec3& target);
     /// The object was moved by someone else: the agent follows it there.
     void FollowObject(NavMeshAgent& agent, const Vec3& position);
     bool Warp(NavMeshAgent& agent, const Vec3& position);

@@ -89,6 +89,10 @@ private:
     friend class Scene;
     friend class GameObject;
     void Touch();
+    /// Marks the cached world pose of this object and of its subtree stale.
+    void MarkWorldStale();
+    /// Brings the cached world pose up to date (parents first).
+    void UpdateWorld() const;
 
     GameObject* m_owner;
     Transform* m_parent = nullptr;
@@ -97,6 +101,12 @@ private:
     Quat m_localRotation{1, 0, 0, 0};
     Vec3 m_localScale{1, 1, 1};
     uint64_t m_version = 0;
+    // World pose, cached: reads far outnumber moves. A stale object has only
+    // stale objects below it, so marking stops at the first stale child.
+    mutable Mat4 m_world{1.0f};
+    mutable Quat m_worldRotation{1, 0, 0, 0};
+    mutable Vec3 m_worldScale{1, 1, 1};
+    mutable bool m_worldStale = true;
 };
 
 }  // namespace lb

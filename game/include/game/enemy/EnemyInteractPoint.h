@@ -27,6 +27,12 @@ public:
     /// Points in existence, in any scene: none, and an enemy's search sweep
     /// can find nothing (so it need not be made).
     static int LiveCount();
+    /// True when a sweep of a sphere of `radius` from `origin` along the unit
+    /// `direction` over `length` may touch a collider of a point of `scene`
+    /// that an enemy could still claim. False means the sweep cannot lead to
+    /// a claim, whatever it hits. Errs on the side of true.
+    static bool AnyClaimableInReach(const Scene& scene, const Vec3& origin, float radius,
+                                    const Vec3& direction, float length);
 
     Enemy* m_enemyAI = nullptr;  // hidden: set when the action starts
     int m_enemyHandItemId = -1;  // index into the enemy's m_enemyHandsObjects; -1 none

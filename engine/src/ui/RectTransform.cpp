@@ -22,7 +22,24 @@ static Vec2 LocalXY(const Transform& t) {
     return {p.x, p.y};
 }
 
+namespace {
+unsigned g_passCount = 0;   // passes begun so far
+unsigned g_activePass = 0;  // the pass under way, 0 for none
+}  // namespace
+
+RectTransform::LayoutPass::LayoutPass() : m_outer(g_activePass) {
+    // 0 means "no pass": skip it when the counter wraps.
+    if (++g_passCount == 0) ++g_passCount;
+    g_activePass = g_passCount;
+}
+
+RectTransform::LayoutPass::~LayoutPass() { g_activePass = m_outer; }
+
 void RectTransform::Refresh() {
+    if (g_activePass != 0) {
+        if (m_pass == g_activePass) return;
+        m_pass = g_activePass;
+    }
     Transform& t = transform();
     if (auto* canvas = GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
         canvas->Refresh();

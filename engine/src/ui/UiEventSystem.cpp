@@ -41,6 +41,7 @@ void UiEventSystem::ObjectFreed(GameObject& object) {
 }
 
 void UiEventSystem::RefreshLayout() {
+    RectTransform::LayoutPass pass;
     for (RectTransform* rt : m_scene.FindAll<RectTransform>()) rt->Refresh();
 }
 

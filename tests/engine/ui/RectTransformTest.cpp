@@ -178,6 +178,29 @@ TEST_F(RectTransformTest, ElementsFollowTheirAnchorsWhenTheScreenChangesSize) {
     EXPECT_EQ(topRight->anchoredPosition, Vec2(-10, -10));
 }
 
+// A layout pass lays each element out once, whichever order it meets them
+// in: a grandchild refreshed before its parents still sees their new size,
+// and a change after the pass is seen at once.
+TEST_F(RectTransformTest, ALayoutPassGivesTheSameRectsInAnyOrderAndEndsCleanly) {
+    GameObject* panel = Element("Panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-200, -200}});
+    GameObject* inner = Element("Inner", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}}, panel);
+    GameObject* badge = Element("Badge", {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {10, 10}}, inner);
+    auto* panelRt = panel->GetComponent<RectTransform>();
+    auto* innerRt = inner->GetComponent<RectTransform>();
+    auto* badgeRt = badge->GetComponent<RectTransform>();
+    ExpectRect(badgeRt->ScreenRect(), 680, 480, 10, 10);
+
+    panelRt->sizeDelta = Vec2{-400, -400};  // the panel shrinks to 400 x 200 at (200, 200)
+    {
+        RectTransform::LayoutPass pass;
+        for (RectTransform* rt : {badgeRt, innerRt, panelRt, badgeRt}) rt->Refresh();
+        ExpectRect(badgeRt->ScreenRect(), 580, 380, 10, 10);
+        ExpectRect(innerRt->ScreenRect(), 210, 210, 380, 180);
+    }
+    panelRt->sizeDelta = Vec2{-200, -200};
+    ExpectRect(badgeRt->ScreenRect(), 680, 480, 10, 10);
+}
+
 TEST_F(RectTransformTest, ScreenPointToLocalPointIsRelativeToACentredPivot) {
     canvas->scaleFactor = 2;  // 800 x 600 screen, 400 x 300 canvas units
     auto* rt = Element("Border", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}})

@@ -54,6 +54,20 @@ public:
 
     /// Brings the Transform in line with the layout (parents first).
     void Refresh();
+
+    /// While one lives, every element is laid out at most once: a pass over
+    /// all elements refreshes each parent once instead of once per child.
+    /// Nothing may move UI elements while it lives, but the layout itself.
+    class LayoutPass {
+    public:
+        LayoutPass();
+        ~LayoutPass();
+        LayoutPass(const LayoutPass&) = delete;
+        LayoutPass& operator=(const LayoutPass&) = delete;
+
+    private:
+        unsigned m_outer;
+    };
     /// Own rectangle in local (canvas) units, relative to the pivot.
     Rect rect();
     /// Bounding rectangle of the element on screen, in pixels.
@@ -88,6 +102,7 @@ private:
     Vec2 m_appliedAnchored{0, 0};
     const Transform* m_appliedParent = nullptr;  // compared only, never dereferenced
     Rect m_rect;
+    unsigned m_pass = 0;  // the layout pass that last laid this element out
 };
 
 /// Converts a screen point into `rect`'s local units relative to its pivot

@@ -66,4 +66,21 @@ inline ContentRun RunOk(const std::string& script) {
     return r;
 }
 
+/// Script lines that open `scene` and let its first frame run: creation and
+/// first-frame steps are over when the next line runs.
+inline std::string Open(const std::string& scene) { return "scene " + scene + "\nframes 1\n"; }
+
+/// Runs `script`, which must finish without a console error and print
+/// exactly the lines `want`, in order.
+inline void ExpectPrints(const std::string& script, const std::vector<std::string>& want) {
+    const ContentRun r = RunOk(script);
+    EXPECT_EQ(r.out, want) << r.Dump();
+}
+
+/// Runs `script` and expects the scene it ends in to be `scene`.
+inline void ExpectEndsIn(const std::string& script, const std::string& scene) {
+    const ContentRun r = RunOk(script + "scene?\n");
+    EXPECT_TRUE(r.Has("scene = " + scene)) << r.Dump();
+}
+
 }  // namespace lb::test

@@ -6,15 +6,16 @@ namespace lb::test {
 namespace {
 
 const std::string SW = "UI/SetupWindow";
+// The menu opened on its setup window, where a level, a mode and a difficulty are chosen.
+const std::string kSetup = Open("Menu") + "click UI/StartWindow/Play\n";
 
 TEST(MenuScene, BooksAndShowsTheResultOfTheLevelJustLeft) {
-    const ContentRun r = RunOk(
+    ExpectPrints(
         "pref set int XP 100\n"
         "pref set int ReturnFromGame 1\n"
         "pref set int PLUS_XP 250\n"
-        "pref set int CollectedPictures 3\n"
-        "scene Menu\n"
-        "frames 1\n"
+        "pref set int CollectedPictures 3\n" +
+        Open("Menu") +
         "active UI/ResultWindow\n"
         "active UI/StartWindow\n"
         "get UI/ResultWindow/PlusXP Text text\n"
@@ -26,28 +27,24 @@ TEST(MenuScene, BooksAndShowsTheResultOfTheLevelJustLeft) {
         "pref get int PLUS_XP\n"
         "click UI/ResultWindow/Continue\n"
         "active UI/ResultWindow\n"
-        "active UI/StartWindow\n"
+        "active UI/StartWindow\n" +
         // A second visit books nothing and opens on the start window.
-        "scene Menu\n"
-        "frames 1\n"
+        Open("Menu") +
         "pref get int XP\n"
         "active UI/ResultWindow\n"
-        "active UI/StartWindow\n");
-    const std::vector<std::string> want = {
-        "UI/ResultWindow active = true", "UI/StartWindow active = false",
-        "UI/ResultWindow/PlusXP Text text = + 250",
-        "UI/ResultWindow/Collected Text text = You Collect 3 Pictures!",
-        "UI/XP/Amount Text text = 350", "pref XP = 350", "pref ReturnFromGame = 0",
-        "pref CollectedPictures = 0", "pref PLUS_XP = 250", "UI/ResultWindow active = false",
-        "UI/StartWindow active = true", "pref XP = 350", "UI/ResultWindow active = false",
-        "UI/StartWindow active = true"};
-    EXPECT_EQ(r.out, want) << r.Dump();
+        "active UI/StartWindow\n",
+        {"UI/ResultWindow active = true", "UI/StartWindow active = false",
+         "UI/ResultWindow/PlusXP Text text = + 250",
+         "UI/ResultWindow/Collected Text text = You Collect 3 Pictures!",
+         "UI/XP/Amount Text text = 350", "pref XP = 350", "pref ReturnFromGame = 0",
+         "pref CollectedPictures = 0", "pref PLUS_XP = 250", "UI/ResultWindow active = false",
+         "UI/StartWindow active = true", "pref XP = 350", "UI/ResultWindow active = false",
+         "UI/StartWindow active = true"});
 }
 
 TEST(MenuScene, AFirstRunShowsTheStartWindowWithOpenDefaults) {
-    const ContentRun r = RunOk(
-        "scene Menu\n"
-        "frames 1\n"
+    ExpectPrints(
+        Open("Menu") +
         "active UI/StartWindow\n"
         "active UI/ResultWindow\n"
         "get UI/XP/Amount Text text\n"
@@ -62,26 +59,22 @@ TEST(MenuScene, AFirstRunShowsTheStartWindowWithOpenDefaults) {
         "active " + SW + "/Enemy/Buy\n"
         "active " + SW + "/Level/Preview/School\n"
         "active " + SW + "/Enemy/Preview/Janitor\n"
-        "get " + SW + "/Start Button interactable\n");
-    const std::vector<std::string> want = {
-        "UI/StartWindow active = true", "UI/ResultWindow active = false",
-        "UI/XP/Amount Text text = 0",
-        // Half of the slider's maximum of 10 when nothing is stored.
-        "UI/SettingsWindow/Sensitivity Slider value = 5", "UI/SettingsWindow/Volume Slider value = 1",
-        SW + "/Level/Name Text text = School", SW + "/Enemy/Name Text text = The Janitor",
-        SW + "/Difficulty/Name Text text = Easy", SW + "/Lock active = false",
-        SW + "/Level/Buy active = false", SW + "/Enemy/Buy active = false",
-        SW + "/Level/Preview/School active = true", SW + "/Enemy/Preview/Janitor active = true",
-        SW + "/Start Button interactable = true"};
-    EXPECT_EQ(r.out, want) << r.Dump();
+        "get " + SW + "/Start Button interactable\n",
+        {"UI/StartWindow active = true", "UI/ResultWindow active = false",
+         "UI/XP/Amount Text text = 0",
+         // Half of the slider's maximum of 10 when nothing is stored.
+         "UI/SettingsWindow/Sensitivity Slider value = 5", "UI/SettingsWindow/Volume Slider value = 1",
+         SW + "/Level/Name Text text = School", SW + "/Enemy/Name Text text = The Janitor",
+         SW + "/Difficulty/Name Text text = Easy", SW + "/Lock active = false",
+         SW + "/Level/Buy active = false", SW + "/Enemy/Buy active = false",
+         SW + "/Level/Preview/School active = true", SW + "/Enemy/Preview/Janitor active = true",
+         SW + "/Start Button interactable = true"});
 }
 
 TEST(MenuScene, BuyingTheLockedLibraryWithEnoughXPUnlocksIt) {
-    const ContentRun r = RunOk(
-        "pref set int XP 1200\n"
-        "scene Menu\n"
-        "frames 1\n"
-        "click UI/StartWindow/Play\n"
+    ExpectPrints(
+        "pref set int XP 1200\n" +
+        kSetup +
         "click " + SW + "/Level/Next\n"
         "get " + SW + "/Level/Name Text text\n"
         "get " + SW + "/Level/Buy/Price Text text\n"
@@ -95,29 +88,23 @@ TEST(MenuScene, BuyingTheLockedLibraryWithEnoughXPUnlocksIt) {
         "active " + SW + "/Level/Buy\n"
         "active " + SW + "/Lock\n"
         "get " + SW + "/Start Button interactable\n"
-        "get UI/XP/Amount Text text\n"
+        "get UI/XP/Amount Text text\n" +
         // Bought stays bought in the next visit.
-        "scene Menu\n"
-        "frames 1\n"
-        "click UI/StartWindow/Play\n"
+        kSetup +
         "click " + SW + "/Level/Next\n"
-        "active " + SW + "/Level/Buy\n");
-    const std::vector<std::string> want = {
-        SW + "/Level/Name Text text = Library", SW + "/Level/Buy/Price Text text = 1000",
-        SW + "/Level/Buy active = true", SW + "/Lock active = true",
-        SW + "/Start Button interactable = false", "pref LibraryLockState = 1", "pref XP = 200",
-        SW + "/Level/Buy active = false", SW + "/Lock active = false",
-        SW + "/Start Button interactable = true", "UI/XP/Amount Text text = 200",
-        SW + "/Level/Buy active = false"};
-    EXPECT_EQ(r.out, want) << r.Dump();
+        "active " + SW + "/Level/Buy\n",
+        {SW + "/Level/Name Text text = Library", SW + "/Level/Buy/Price Text text = 1000",
+         SW + "/Level/Buy active = true", SW + "/Lock active = true",
+         SW + "/Start Button interactable = false", "pref LibraryLockState = 1", "pref XP = 200",
+         SW + "/Level/Buy active = false", SW + "/Lock active = false",
+         SW + "/Start Button interactable = true", "UI/XP/Amount Text text = 200",
+         SW + "/Level/Buy active = false"});
 }
 
 TEST(MenuScene, APurchaseWithoutEnoughXPShowsTheNoteAndChangesNothing) {
-    const ContentRun r = RunOk(
-        "pref set int XP 599\n"
-        "scene Menu\n"
-        "frames 1\n"
-        "click UI/StartWindow/Play\n"
+    ExpectPrints(
+        "pref set int XP 599\n" +
+        kSetup +
         "active " + SW + "/Enemy/NotEnoughXP\n"
         "click " + SW + "/Enemy/Next\n"
         "get " + SW + "/Enemy/Name Text text\n"
@@ -139,21 +126,17 @@ TEST(MenuScene, APurchaseWithoutEnoughXPShowsTheNoteAndChangesNothing) {
         "frames 1\n"
         "pref get int Enemy1LockState\n"
         "pref get int XP\n"
-        "active " + SW + "/Enemy/NotEnoughXP\n");
-    const std::vector<std::string> want = {
-        SW + "/Enemy/NotEnoughXP active = false", SW + "/Enemy/Name Text text = The Teacher",
-        SW + "/Enemy/Buy/Price Text text = 600", SW + "/Enemy/NotEnoughXP active = true",
-        SW + "/Enemy/Buy active = true", "pref Enemy1LockState has = false", "pref XP = 599",
-        SW + "/Enemy/NotEnoughXP active = false", "pref Enemy1LockState = 1", "pref XP = 0",
-        SW + "/Enemy/NotEnoughXP active = false"};
-    EXPECT_EQ(r.out, want) << r.Dump();
+        "active " + SW + "/Enemy/NotEnoughXP\n",
+        {SW + "/Enemy/NotEnoughXP active = false", SW + "/Enemy/Name Text text = The Teacher",
+         SW + "/Enemy/Buy/Price Text text = 600", SW + "/Enemy/NotEnoughXP active = true",
+         SW + "/Enemy/Buy active = true", "pref Enemy1LockState has = false", "pref XP = 599",
+         SW + "/Enemy/NotEnoughXP active = false", "pref Enemy1LockState = 1", "pref XP = 0",
+         SW + "/Enemy/NotEnoughXP active = false"});
 }
 
 TEST(MenuScene, StartGameStoresTheChoiceAndTheLoadingSceneLoadsTheLevel) {
-    const ContentRun r = RunOk(
-        "scene Menu\n"
-        "frames 1\n"
-        "click UI/StartWindow/Play\n"
+    ExpectPrints(
+        kSetup +
         "click " + SW + "/Difficulty/Next\n"
         "click " + SW + "/Difficulty/Next\n"
         "click " + SW + "/Difficulty/Next\n"  // clamps at the last entry
@@ -165,18 +148,14 @@ TEST(MenuScene, StartGameStoresTheChoiceAndTheLoadingSceneLoadsTheLevel) {
         "pref get int GameDifficulty\n"
         "scene?\n"
         "frames 5\n"
-        "scene?\n");
-    const std::vector<std::string> want = {
-        SW + "/Difficulty/Name Text text = Hard", "pref GameLevel = School", "pref EnemyMode = 0",
-        "pref GameDifficulty = 2", "scene = Loading", "scene = School"};
-    EXPECT_EQ(r.out, want) << r.Dump();
+        "scene?\n",
+        {SW + "/Difficulty/Name Text text = Hard", "pref GameLevel = School", "pref EnemyMode = 0",
+         "pref GameDifficulty = 2", "scene = Loading", "scene = School"});
 }
 
 TEST(MenuScene, ALockedSelectionCannotStart) {
-    const ContentRun r = RunOk(
-        "scene Menu\n"
-        "frames 1\n"
-        "click UI/StartWindow/Play\n"
+    ExpectPrints(
+        kSetup +
         "click " + SW + "/Enemy/Next\n"
         "click " + SW + "/Enemy/Next\n"
         "get " + SW + "/Enemy/Name Text text\n"
@@ -187,18 +166,15 @@ TEST(MenuScene, ALockedSelectionCannotStart) {
         "call Menu MainMenu StartGame\n"
         "frames 2\n"
         "pref has GameLevel\n"
-        "scene?\n");
-    const std::vector<std::string> want = {
-        SW + "/Enemy/Name Text text = Both of them", SW + "/Enemy/Preview/Janitor active = true",
-        SW + "/Enemy/Preview/Teacher2 active = true", SW + "/Lock active = true",
-        SW + "/Start Button interactable = false", "pref GameLevel has = false", "scene = Menu"};
-    EXPECT_EQ(r.out, want) << r.Dump();
+        "scene?\n",
+        {SW + "/Enemy/Name Text text = Both of them", SW + "/Enemy/Preview/Janitor active = true",
+         SW + "/Enemy/Preview/Teacher2 active = true", SW + "/Lock active = true",
+         SW + "/Start Button interactable = false", "pref GameLevel has = false", "scene = Menu"});
 }
 
 TEST(MenuScene, SettingsAreAppliedOnlyByTheApplyControl) {
-    const ContentRun r = RunOk(
-        "scene Menu\n"
-        "frames 1\n"
+    ExpectPrints(
+        Open("Menu") +
         "click UI/StartWindow/Settings\n"
         "active UI/SettingsWindow\n"
         "call UI/SettingsWindow/Volume Slider SetValue 0.25\n"
@@ -207,25 +183,21 @@ TEST(MenuScene, SettingsAreAppliedOnlyByTheApplyControl) {
         "click UI/SettingsWindow/Apply\n"
         "pref get float Volume\n"
         "pref get float Sensitivity\n"
-        "active UI/SettingsWindow\n"
-        "scene Menu\n"
-        "frames 1\n"
+        "active UI/SettingsWindow\n" +
+        Open("Menu") +
         "get UI/SettingsWindow/Volume Slider value\n"
-        "get UI/SettingsWindow/Sensitivity Slider value\n");
-    const std::vector<std::string> want = {
-        "UI/SettingsWindow active = true", "pref Volume has = false", "pref Volume = 0.25",
-        "pref Sensitivity = 7.5", "UI/SettingsWindow active = false",
-        "UI/SettingsWindow/Volume Slider value = 0.25", "UI/SettingsWindow/Sensitivity Slider value = 7.5"};
-    EXPECT_EQ(r.out, want) << r.Dump();
+        "get UI/SettingsWindow/Sensitivity Slider value\n",
+        {"UI/SettingsWindow active = true", "pref Volume has = false", "pref Volume = 0.25",
+         "pref Sensitivity = 7.5", "UI/SettingsWindow active = false",
+         "UI/SettingsWindow/Volume Slider value = 0.25", "UI/SettingsWindow/Sensitivity Slider value = 7.5"});
 }
 
 TEST(MenuScene, ClearingTheSavesAsksFirstThenWipesEverything) {
-    const ContentRun r = RunOk(
+    ExpectPrints(
         "pref set int XP 500\n"
         "pref set int LibraryLockState 1\n"
-        "pref set int Outfit 3\n"
-        "scene Menu\n"
-        "frames 1\n"
+        "pref set int Outfit 3\n" +
+        Open("Menu") +
         "click UI/StartWindow/ClearSaves\n"
         "active UI/ConfirmClear\n"
         "click UI/ConfirmClear/Cancel\n"
@@ -240,25 +212,20 @@ TEST(MenuScene, ClearingTheSavesAsksFirstThenWipesEverything) {
         "get UI/XP/Amount Text text\n"
         "click UI/StartWindow/Play\n"
         "click " + SW + "/Level/Next\n"
-        "active " + SW + "/Level/Buy\n");
-    const std::vector<std::string> want = {
-        "UI/ConfirmClear active = true", "UI/ConfirmClear active = false", "pref XP = 500",
-        "UI/ConfirmClear active = false", "pref LibraryLockState has = false", "pref Outfit has = false",
-        "UI/XP/Amount Text text = 0", SW + "/Level/Buy active = true"};
-    EXPECT_EQ(r.out, want) << r.Dump();
+        "active " + SW + "/Level/Buy\n",
+        {"UI/ConfirmClear active = true", "UI/ConfirmClear active = false", "pref XP = 500",
+         "UI/ConfirmClear active = false", "pref LibraryLockState has = false", "pref Outfit has = false",
+         "UI/XP/Amount Text text = 0", SW + "/Level/Buy active = true"});
 }
 
 TEST(MenuScene, TheStoryAndTheWardrobeAreReachedFromTheStartWindow) {
     const ContentRun r = RunOk(
-        "scene Splash\n"  // the splash screen starts the advertising service
-        "frames 1\n"
-        "scene Menu\n"
-        "frames 1\n"
+        Open("Splash") +  // the splash screen starts the advertising service
+        Open("Menu") +
         "click UI/StartWindow/Wardrobe\n"
         "frames 1\n"
-        "scene?\n"
-        "scene Menu\n"
-        "frames 1\n"
+        "scene?\n" +
+        Open("Menu") +
         "click UI/StartWindow/Story\n"
         "frames 1\n"
         "scene?\n"
@@ -270,22 +237,19 @@ TEST(MenuScene, TheStoryAndTheWardrobeAreReachedFromTheStartWindow) {
 }
 
 TEST(MenuScene, PicturesFlyOneAfterAnotherBehindTheMenu) {
-    const ContentRun r = RunOk(
-        "random next 3\n"
-        "scene Menu\n"
-        "frames 1\n"
+    ExpectPrints(
+        "random next 3\n" +
+        Open("Menu") +
         "active Cutscene/Pictures/Picture1/Card\n"
         "active Cutscene/Pictures/Picture2/Card\n"
         "wait 6.1\n"
         "active Cutscene/Pictures/Picture1/Card\n"
         "get Cutscene MainMenuCutscene m_pictureID\n"
         "wait 3\n"
-        "active Cutscene/Pictures/Picture2/Card\n");
-    const std::vector<std::string> want = {
-        "Cutscene/Pictures/Picture1/Card active = true", "Cutscene/Pictures/Picture2/Card active = false",
-        "Cutscene/Pictures/Picture1/Card active = false", "Cutscene MainMenuCutscene m_pictureID = 1",
-        "Cutscene/Pictures/Picture2/Card active = true"};
-    EXPECT_EQ(r.out, want) << r.Dump();
+        "active Cutscene/Pictures/Picture2/Card\n",
+        {"Cutscene/Pictures/Picture1/Card active = true", "Cutscene/Pictures/Picture2/Card active = false",
+         "Cutscene/Pictures/Picture1/Card active = false", "Cutscene MainMenuCutscene m_pictureID = 1",
+         "Cutscene/Pictures/Picture2/Card active = true"});
 }
 
 }  // namespace

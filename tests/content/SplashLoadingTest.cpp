@@ -7,8 +7,7 @@ namespace {
 
 TEST(SplashScene, FadesInThenOutAndOpensTheMenu) {
     const ContentRun r = RunOk(
-        "scene Splash\n"
-        "frames 1\n"
+        Open("Splash") +
         "active UI/Fade\n"
         "get UI/Fade Image color\n"
         "wait 1.7\n"
@@ -37,21 +36,13 @@ TEST(SplashScene, FadesInThenOutAndOpensTheMenu) {
 
 TEST(LoadingScene, LoadsTheSceneNamedInGameLevel) {
     for (const std::string level : {"School", "Library", "Menu"}) {
-        const ContentRun r = RunOk("pref set string GameLevel " + level +
-                                   "\n"
-                                   "scene Loading\n"
-                                   "frames 5\n"
-                                   "scene?\n");
-        EXPECT_TRUE(r.Has("scene = " + level)) << level << "\n" << r.Dump();
+        SCOPED_TRACE(level);
+        ExpectEndsIn("pref set string GameLevel " + level + "\nscene Loading\nframes 5\n", level);
     }
 }
 
 TEST(LoadingScene, WithoutAChosenLevelStaysAndSaysWhy) {
-    const ContentRun r = RunOk(
-        "scene Loading\n"
-        "frames 5\n"
-        "scene?\n");
-    EXPECT_TRUE(r.Has("scene = Loading")) << r.Dump();
+    ExpectEndsIn("scene Loading\nframes 5\n", "Loading");
 }
 
 }  // namespace

@@ -8,32 +8,27 @@ namespace {
 const std::string OUT = "Stand/Human/Outfits/";
 
 TEST(WardrobeScene, OpenOutfitsAreWornAndStored) {
-    const ContentRun r = RunOk(
-        "scene Wardrobe\n"
-        "frames 1\n"
+    ExpectPrints(
+        Open("Wardrobe") +
         "active " + OUT + "Uniform\n"
         "active " + OUT + "Blazer\n"
         "click UI/Outfit/Blazer/Button\n"
         "active " + OUT + "Uniform\n"
         "active " + OUT + "Blazer\n"
-        "pref get int Outfit\n"
+        "pref get int Outfit\n" +
         // The stored outfit is worn again when the wardrobe opens the next time.
-        "scene Wardrobe\n"
-        "frames 1\n"
+        Open("Wardrobe") +
         "active " + OUT + "Blazer\n"
-        "active " + OUT + "Uniform\n");
-    const std::vector<std::string> want = {
-        "Stand/Human/Outfits/Uniform active = true", "Stand/Human/Outfits/Blazer active = false",
-        "Stand/Human/Outfits/Uniform active = false", "Stand/Human/Outfits/Blazer active = true",
-        "pref Outfit = 1", "Stand/Human/Outfits/Blazer active = true",
-        "Stand/Human/Outfits/Uniform active = false"};
-    EXPECT_EQ(r.out, want) << r.Dump();
+        "active " + OUT + "Uniform\n",
+        {"Stand/Human/Outfits/Uniform active = true", "Stand/Human/Outfits/Blazer active = false",
+         "Stand/Human/Outfits/Uniform active = false", "Stand/Human/Outfits/Blazer active = true",
+         "pref Outfit = 1", "Stand/Human/Outfits/Blazer active = true",
+         "Stand/Human/Outfits/Uniform active = false"});
 }
 
 TEST(WardrobeScene, LockedOutfitsOpenAsSoonAsTheirUnlockIsStored) {
-    const ContentRun r = RunOk(
-        "scene Wardrobe\n"
-        "frames 1\n"
+    ExpectPrints(
+        Open("Wardrobe") +
         "active UI/Outfit/Dress/Button\n"
         "active UI/Outfit/Dress/Locked\n"
         "pref set int Dress 1\n"
@@ -49,20 +44,17 @@ TEST(WardrobeScene, LockedOutfitsOpenAsSoonAsTheirUnlockIsStored) {
         "frames 1\n"
         "click UI/Outfit/BaseLayer/Button\n"
         "pref get int Outfit\n"
-        "active " + OUT + "BaseLayer\n");
-    const std::vector<std::string> want = {
-        "UI/Outfit/Dress/Button active = false", "UI/Outfit/Dress/Locked active = true",
-        "UI/Outfit/Dress/Button active = true", "UI/Outfit/Dress/Locked active = false",
-        "pref Outfit = 2", "Stand/Human/Outfits/Dress active = true",
-        "Stand/Human/Outfits/Uniform active = false", "pref Outfit = 14",
-        "Stand/Human/Outfits/BaseLayer active = true"};
-    EXPECT_EQ(r.out, want) << r.Dump();
+        "active " + OUT + "BaseLayer\n",
+        {"UI/Outfit/Dress/Button active = false", "UI/Outfit/Dress/Locked active = true",
+         "UI/Outfit/Dress/Button active = true", "UI/Outfit/Dress/Locked active = false",
+         "pref Outfit = 2", "Stand/Human/Outfits/Dress active = true",
+         "Stand/Human/Outfits/Uniform active = false", "pref Outfit = 14",
+         "Stand/Human/Outfits/BaseLayer active = true"});
 }
 
 TEST(WardrobeScene, HairShoesBagAndRoomControls) {
-    const ContentRun r = RunOk(
-        "scene Wardrobe\n"
-        "frames 1\n"
+    ExpectPrints(
+        Open("Wardrobe") +
         "click UI/Looks/Hair3/Button\n"
         "pref get int Hair\n"
         "active Stand/Human/Hair/Ponytail\n"
@@ -84,21 +76,18 @@ TEST(WardrobeScene, HairShoesBagAndRoomControls) {
         "active Stand/Human/Accessories/GlassesSlot/Glasses\n"
         "pref set int Glass 1\n"
         "frames 1\n"
-        "active Stand/Human/Accessories/GlassesSlot/Glasses\n");
-    const std::vector<std::string> want = {
-        "pref Hair = 3", "Stand/Human/Hair/Ponytail active = true", "Stand/Human/Hair/Short active = false",
-        "UI/Looks/Hair1/Locked active = true", "pref Outfit2 = 1", "Stand/Human/Shoes/Boots active = true",
-        "Stand/Human/Shoes/Loafers active = false", "Stand/Human/Bag/Tote active = true",
-        "Stand/Human/Bag/Backpack active = false", "pref Level = 1", "Room/Rooftop active = true",
-        "Room/Classroom active = false", "Stand/Human/Accessories/GlassesSlot/Glasses active = false",
-        "Stand/Human/Accessories/GlassesSlot/Glasses active = true"};
-    EXPECT_EQ(r.out, want) << r.Dump();
+        "active Stand/Human/Accessories/GlassesSlot/Glasses\n",
+        {"pref Hair = 3", "Stand/Human/Hair/Ponytail active = true", "Stand/Human/Hair/Short active = false",
+         "UI/Looks/Hair1/Locked active = true", "pref Outfit2 = 1", "Stand/Human/Shoes/Boots active = true",
+         "Stand/Human/Shoes/Loafers active = false", "Stand/Human/Bag/Tote active = true",
+         "Stand/Human/Bag/Backpack active = false", "pref Level = 1", "Room/Rooftop active = true",
+         "Room/Classroom active = false", "Stand/Human/Accessories/GlassesSlot/Glasses active = false",
+         "Stand/Human/Accessories/GlassesSlot/Glasses active = true"});
 }
 
 TEST(WardrobeScene, AWatchedVideoDrawsFromTheWatchedTableAndRecordsTheUnlock) {
-    const ContentRun r = RunOk(
-        "scene Wardrobe\n"
-        "frames 1\n"
+    ExpectPrints(
+        Open("Wardrobe") +
         "ads rewarded watched\n"
         "random next 3\n"
         "click UI/Capsule\n"
@@ -122,21 +111,18 @@ TEST(WardrobeScene, AWatchedVideoDrawsFromTheWatchedTableAndRecordsTheUnlock) {
         "pref get int Hair2\n"
         "frames 1\n"
         "active UI/Looks/Hair2/Button\n"
-        "ads count\n");
-    const std::vector<std::string> want = {
-        "log: Give reward", "UI/GachaResults/Swimsuit active = true", "pref Swimsuit = 1",
-        "UI/Outfit/Swimsuit/Button active = true", "UI/GachaResults/Swimsuit active = false",
-        "log: Give reward", "UI/GachaResults/Underwear active = true", "pref Underwear = 1",
-        "log: Give reward", "UI/GachaResults/Hair2 active = true", "pref Hair2 = 1",
-        "UI/Looks/Hair2/Button active = true", "ads interstitial = 0 rewarded = 3"};
-    EXPECT_EQ(r.out, want) << r.Dump();
+        "ads count\n",
+        {"log: Give reward", "UI/GachaResults/Swimsuit active = true", "pref Swimsuit = 1",
+         "UI/Outfit/Swimsuit/Button active = true", "UI/GachaResults/Swimsuit active = false",
+         "log: Give reward", "UI/GachaResults/Underwear active = true", "pref Underwear = 1",
+         "log: Give reward", "UI/GachaResults/Hair2 active = true", "pref Hair2 = 1",
+         "UI/Looks/Hair2/Button active = true", "ads interstitial = 0 rewarded = 3"});
 }
 
 TEST(WardrobeScene, ASkippedVideoDrawsFromTheSkippedTable) {
-    const ContentRun r = RunOk(
-        "pref set int EXP 10\n"
-        "scene Wardrobe\n"
-        "frames 1\n"
+    ExpectPrints(
+        "pref set int EXP 10\n" +
+        Open("Wardrobe") +
         "get UI/Exp/Amount Text text\n"
         "ads rewarded skipped\n"
         "random next 40\n"
@@ -155,19 +141,16 @@ TEST(WardrobeScene, ASkippedVideoDrawsFromTheSkippedTable) {
         "click UI/Capsule\n"
         "frames 1\n"
         "active UI/GachaResults/Exp\n"
-        "active UI/GachaResults/Casual\n");
-    const std::vector<std::string> want = {
-        "UI/Exp/Amount Text text = 10", "log: Ad skipped -> no reward for you",
-        "UI/GachaResults/Casual active = true", "log: Ad skipped -> no reward for you",
-        "UI/GachaResults/Exp active = true", "pref EXP = 11", "UI/Exp/Amount Text text = 11",
-        "UI/GachaResults/Exp active = false", "UI/GachaResults/Casual active = false"};
-    EXPECT_EQ(r.out, want) << r.Dump();
+        "active UI/GachaResults/Casual\n",
+        {"UI/Exp/Amount Text text = 10", "log: Ad skipped -> no reward for you",
+         "UI/GachaResults/Casual active = true", "log: Ad skipped -> no reward for you",
+         "UI/GachaResults/Exp active = true", "pref EXP = 11", "UI/Exp/Amount Text text = 11",
+         "UI/GachaResults/Exp active = false", "UI/GachaResults/Casual active = false"});
 }
 
 TEST(WardrobeScene, TheDailyGiftUnlocksTheGhostFormAndTheLegacyOutfit) {
-    const ContentRun r = RunOk(
-        "scene Wardrobe\n"
-        "frames 1\n"
+    ExpectPrints(
+        Open("Wardrobe") +
         "active UI/Looks/GhostButtons\n"
         "click UI/Looks/DailyGift\n"
         "frames 1\n"
@@ -191,25 +174,17 @@ TEST(WardrobeScene, TheDailyGiftUnlocksTheGhostFormAndTheLegacyOutfit) {
         "click UI/Looks/FreeCapsule\n"
         "frames 1\n"
         "active UI/GachaponResults/Maid\n"
-        "pref get int Maid\n");
-    const std::vector<std::string> want = {
-        "UI/Looks/GhostButtons active = false", "UI/GachaponResults/Exp active = true", "pref Legacy = 1",
-        "pref Ghost = 1", "UI/Looks/GhostButtons active = true", "UI/Outfit/Legacy/Button active = true",
-        "Stand/Ghost active = true", "Stand/Human active = false", "Stand/Ghost active = false",
-        "Stand/Human active = true", "ads interstitial = 1 rewarded = 0",
-        "UI/GachaponResults/Exp active = false", "log: Ad skipped -> no reward for you",
-        "UI/GachaponResults/Maid active = true", "pref Maid = 1"};
-    EXPECT_EQ(r.out, want) << r.Dump();
+        "pref get int Maid\n",
+        {"UI/Looks/GhostButtons active = false", "UI/GachaponResults/Exp active = true", "pref Legacy = 1",
+         "pref Ghost = 1", "UI/Looks/GhostButtons active = true", "UI/Outfit/Legacy/Button active = true",
+         "Stand/Ghost active = true", "Stand/Human active = false", "Stand/Ghost active = false",
+         "Stand/Human active = true", "ads interstitial = 1 rewarded = 0",
+         "UI/GachaponResults/Exp active = false", "log: Ad skipped -> no reward for you",
+         "UI/GachaponResults/Maid active = true", "pref Maid = 1"});
 }
 
 TEST(WardrobeScene, BackReturnsToTheMenu) {
-    const ContentRun r = RunOk(
-        "scene Wardrobe\n"
-        "frames 1\n"
-        "click UI/Back\n"
-        "frames 1\n"
-        "scene?\n");
-    EXPECT_TRUE(r.Has("scene = Menu")) << r.Dump();
+    ExpectEndsIn(Open("Wardrobe") + "click UI/Back\nframes 1\n", "Menu");
 }
 
 }  // namespace

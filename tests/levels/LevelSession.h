@@ -4,6 +4,9 @@
 // with the scene open for looking at what happened.
 
 #include "app/Console.h"
+#include "engine/ads/AdService.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Math.h"
 #include "engine/runtime/Host.h"
 #include "engine/scene/GameObject.h"
@@ -18,7 +21,9 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace lb::levels::test {
 
@@ -55,7 +60,10 @@ public:
         return Value(Run("pref get " + type + " " + key));
     }
 
+    bool PrefHas(const std::string& key) { return Value(Run("pref has " + key)) == "true"; }
+
     Scene& scene() { return m_console->ActiveScene(); }
+    Host& host() { return m_host; }
     double Now() { return m_host.time().time(); }
     std::string SceneName() { return scene().name(); }
 
@@ -75,6 +83,90 @@ public:
     bool LoadAndReach(const std::string& sceneLine, const std::string& name, float seconds = 10) {
         Run(sceneLine);
         return RunUntil([&] { return SceneName() == name; }, seconds);
+    }
+
+    /// Enters a level the way the menu's start does: the choices in the
+    /// store, then the loading scene, which loads the level; then the intro
+    /// is dismissed (see DismissIntro for `draws`).
+    void StartFromLoading(const std::string& level, int enemyMode, int difficulty,
+                          const std::string& draws = "") {
+        Run("pref set int EnemyMode " + std::to_string(enemyMode));
+        Run("pref set string GameLevel " + level);
+        Run("pref set int GameDifficulty " + std::to_string(difficulty));
+        ASSERT_TRUE(LoadAndReach("scene Loading", level)) << "still in " << SceneName();
+        DismissIntro(draws);
+    }
+    /// Taps the intro's button and waits until the level is played. `draws`
+    /// ("8 6"), when given, are the next random integers, queued right after
+    /// the tap: the typing that draws a sound per letter has stopped, so they
+    /// go to the enemies' first patrol goals, in scene order.
+    void DismissIntro(const std::string& draws = "") {
+        Frames(30);
+        ASSERT_TRUE(Active("UI/Intro"));
+        EXPECT_EQ(Get("Player", "PlayerController", "locked"), "true");
+        Run("click UI/Intro/Skip");
+        if (!draws.empty()) Run("random next " + draws);
+        ASSERT_TRUE(RunUntil([&] { return !Active("UI/Intro"); }, 3));
+        EXPECT_EQ(Get("Player", "PlayerController", "locked"), "false");
+    }
+    /// Taps an item lying somewhere and waits until it is in the inventory.
+    void TakeItem(const std::string& path, const Vec3& from) {
+        const Vec3 at = PositionOf(path);
+        LookAt(at, from, 1.3f);
+        TapCentre();
+        ASSERT_EQ(Get("Player", "Interact", "m_takeItem"), "true") << path << " was not taken";
+        ASSERT_TRUE(
+            RunUntil([&] { return Get("Player", "Interact", "m_takeItem") == "false"; }, 6));
+    }
+    void Walk(float seconds) {
+        Run("axis Vertical 1");
+        Wait(seconds);
+        Run("axis Vertical 0");
+    }
+    /// Presses an on-screen hold button (a finger down on it, then up) as a thumb would.
+    void Press(const std::string& path) {
+        const Vec2 at = ScreenCentreOf(path);
+        Run("touch begin 2 " + F(at.x) + " " + F(at.y));
+        Frames(1);
+        Run("touch end 2");
+        Frames(1);
+    }
+    /// Drags a slider from its middle to `fraction` of its width.
+    void SlideTo(const std::string& path, float fraction) {
+        GameObject* o = scene().FindObject(path);
+        ASSERT_NE(o, nullptr) << path;
+        auto* r = o->GetComponent<RectTransform>();
+        ASSERT_NE(r, nullptr) << path;
+        const Rect area = r->ScreenRect();
+        const Vec2 to(area.x + area.width * fraction, area.center().y);
+        Run("drag " + path + " " + F(to.x) + " " + F(to.y));
+    }
+    Vec2 ScreenCentreOf(const std::string& path) {
+        GameObject* o = scene().FindObject(path);
+        EXPECT_NE(o, nullptr) << path;
+        auto* r = o ? o->GetComponent<RectTransform>() : nullptr;
+        EXPECT_NE(r, nullptr) << path;
+        return r ? r->ScreenCenter() : Vec2(0);
+    }
+    /// The objects of every camera that draws this frame, in scene order.
+    std::vector<std::string> RenderingCameras() {
+        std::vector<std::string> paths;
+        for (Camera* c : scene().FindAll<Camera>())
+            if (c->isActiveAndEnabled()) paths.push_back(c->gameObject().Path());
+        return paths;
+    }
+    /// Every sound started so far, oldest first, as the headless audio device recorded it.
+    const std::vector<PlayRecord>& Plays() {
+        auto* device = dynamic_cast<NullAudioDevice*>(m_host.audio());
+        if (!device) throw std::runtime_error("this host has no recording audio device");
+        return device->Plays();
+    }
+    /// Interstitials the game has asked the ad service for, shown or dropped.
+    int InterstitialRequests() {
+        int n = 0;
+        for (const AdRequest& r : m_host.ads().Requests())
+            if (r.kind == AdRequest::Kind::Interstitial) ++n;
+        return n;
     }
 
     /// Puts the player where his eyes look at `target` from `distance` back

@@ -32,24 +32,6 @@ class LevelRun : public ::testing::Test {
 protected:
     LevelSession s;
 
-    /// Enters a level the way the menu's start does: the choices in the
-    /// store, then the loading scene, which loads the level.
-    void StartFromLoading(const std::string& level, int enemyMode, int difficulty) {
-        s.Run("pref set int EnemyMode " + std::to_string(enemyMode));
-        s.Run("pref set string GameLevel " + level);
-        s.Run("pref set int GameDifficulty " + std::to_string(difficulty));
-        ASSERT_TRUE(s.LoadAndReach("scene Loading", level)) << "still in " << s.SceneName();
-        DismissIntro();
-    }
-    void DismissIntro() {
-        s.Frames(30);
-        ASSERT_TRUE(s.Active("UI/Intro"));
-        EXPECT_EQ(s.Get("Player", "PlayerController", "locked"), "true");
-        s.Run("click UI/Intro/Skip");
-        ASSERT_TRUE(s.RunUntil([&] { return !s.Active("UI/Intro"); }, 3));
-        EXPECT_EQ(s.Get("Player", "PlayerController", "locked"), "false");
-    }
-
     std::vector<Note> Notes() {
         std::vector<Note> notes;
         for (auto* p : s.scene().FindAll<game::PicturePaper>()) {
@@ -93,25 +75,10 @@ protected:
                   std::to_string(countBefore + 1));
         EXPECT_EQ(s.scene().FindObject(n.path), nullptr) << "a counted note is destroyed";
     }
-
-    /// Taps an item lying somewhere and waits until it is in the inventory.
-    void TakeItem(const std::string& path, const Vec3& from) {
-        const Vec3 at = s.PositionOf(path);
-        s.LookAt(at, from, 1.3f);
-        s.TapCentre();
-        ASSERT_EQ(s.Get("Player", "Interact", "m_takeItem"), "true") << path << " was not taken";
-        ASSERT_TRUE(s.RunUntil([&] { return s.Get("Player", "Interact", "m_takeItem") == "false"; }, 6));
-    }
-
-    void Walk(float seconds) {
-        s.Run("axis Vertical 1");
-        s.Wait(seconds);
-        s.Run("axis Vertical 0");
-    }
 };
 
 TEST_F(LevelRun, SchoolOnTheEasiestDifficultyIsWonWithEveryNoteAndTheMenuBooksTheXp) {
-    StartFromLoading("School", 0, 0);
+    s.StartFromLoading("School", 0, 0);
     const std::vector<std::string> enemies = {"Enemies/Janitor", "Enemies/Nurse", "Enemies/Ghost"};
     EXPECT_TRUE(s.Active("Enemies/Janitor"));
     EXPECT_FALSE(s.Active("Enemies/Nurse")) << "mode 0 has the janitor alone";
@@ -123,7 +90,7 @@ TEST_F(LevelRun, SchoolOnTheEasiestDifficultyIsWonWithEveryNoteAndTheMenuBooksTh
     s.TapCentre();
     EXPECT_EQ(s.Get("Doors/DoorClassB/Hinge/Leaf", "Door", "m_isOpen"), "true");
     s.Wait(1);
-    TakeItem("Items/RedKey", {0, 0, 1});
+    s.TakeItem("Items/RedKey", {0, 0, 1});
     EXPECT_EQ(s.Get("UI/Tip", "Text", "text"), "You take a Red Key");
     EXPECT_EQ(s.Get("UI/Game/Inventory/Slot", "Slot", "m_itemID"), "1");
 
@@ -137,11 +104,11 @@ TEST_F(LevelRun, SchoolOnTheEasiestDifficultyIsWonWithEveryNoteAndTheMenuBooksTh
     s.Wait(1.2f);
     EXPECT_EQ(s.Get("Doors/DoorStorage/Leaf", "AutomaticDoor", "m_locked"), "false");
     EXPECT_EQ(s.scene().FindObject("UI/Game/Inventory/Slot"), nullptr) << "the last key's slot goes";
-    Walk(2.5f);
+    s.Walk(2.5f);
     EXPECT_GT(s.PositionOf("Player").z, 3.f) << "the unlocked door lets the player into the storage room";
 
     // The fuse from the storage powers the staff-room door.
-    TakeItem("Items/Fuse", {0, 0, 1});
+    s.TakeItem("Items/Fuse", {0, 0, 1});
     WaitForClearWay({12.3f, 0, -1.9f}, enemies);
     s.LookAt({10, 1.15f, -2}, {0, 0, -1}, 1.5f);
     s.TapCentre();
@@ -190,7 +157,7 @@ TEST_F(LevelRun, SchoolOnTheEasiestDifficultyIsWonWithEveryNoteAndTheMenuBooksTh
 }
 
 TEST_F(LevelRun, SchoolCaughtByTheJanitorShowsTheGameOverPanelAfterTheFade) {
-    StartFromLoading("School", 0, 1);
+    s.StartFromLoading("School", 0, 1);
     const Vec3 janitor = s.PositionOf("Enemies/Janitor");
     GameObject* j = s.scene().FindObject("Enemies/Janitor");
     ASSERT_NE(j, nullptr);
@@ -218,13 +185,13 @@ TEST_F(LevelRun, SchoolCaughtByTheJanitorShowsTheGameOverPanelAfterTheFade) {
 }
 
 TEST_F(LevelRun, SchoolVaseDroppedByThePlayerCallsTheJanitorToWhereItBroke) {
-    StartFromLoading("School", 0, 0);
+    s.StartFromLoading("School", 0, 0);
     EXPECT_FALSE(s.Active("Props/FallingVase"));
     EXPECT_EQ(s.Get("Enemies/Janitor", "Enemy", "searchPlayer"), "false");
     // Walking under the shelf knocks the vase off.
     s.Run("move Player -10.4 0.92 -1.5");
     s.Run("turn Player 0 0 0");
-    Walk(1.0f);
+    s.Walk(1.0f);
     EXPECT_TRUE(s.Active("Props/FallingVase"));
     ASSERT_TRUE(s.RunUntil([&] { return s.Get("Enemies/Janitor", "Enemy", "searchPlayer") == "true"; }, 3))
         << "the crash did not call the janitor";
@@ -245,7 +212,7 @@ TEST_F(LevelRun, LibraryBoughtInTheMenuIsStartedAndWon) {
     EXPECT_EQ(s.Pref("int", "XP"), "500");
     s.Run("click UI/SetupWindow/Start");
     ASSERT_TRUE(s.RunUntil([&] { return s.SceneName() == "Library"; }, 10)) << "still in " << s.SceneName();
-    DismissIntro();
+    s.DismissIntro();
     const std::vector<std::string> enemies = {"Enemies/Librarian", "Enemies/Shade"};
     EXPECT_TRUE(s.Active("Enemies/Librarian"));
     EXPECT_EQ(s.Get("UI/Game/Pictures/Count", "Text", "text"), "0/5");

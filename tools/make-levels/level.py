@@ -209,9 +209,10 @@ def _slider(path, anchor, pos, caption, max_value, value):
             label("Caption", caption, (0.5, 1), (0, 22), (360, 26), 20)])
 
 
-def hud(level_title, need):
+def hud(level_name, level_title, need):
     """The canvas: the game controls, the tip line, the notes, the fade and
-    the panels of the intro, the views, the pause, the death and the win."""
+    the panels of the intro, the views, the pause, the death and the win.
+    `level_name` is the level's scene, which the pause menu's restart loads."""
     B = "UI/Game"
     panel_bg = (0.02, 0.02, 0.03, 0.88)
     game = ui("Game", full_rect(), children=[
@@ -265,10 +266,16 @@ def hud(level_title, need):
         label("Title", level_title, (0.5, 1), (0, -80), (900, 70), 46, (0.75, 0.08, 0.06)),
         ui("Text", rect((0.5, 0.5), (0, 10), (940, 380)), [text("", 26, (0.85, 0.85, 0.8), "UpperLeft")]),
         button("Skip", "TAP TO BEGIN", (0.5, 0), (0, 70), (320, 70), [bind(gc, "GameControll", "SkipCutscene")])])
+    # Restart loads the level itself, straight away: the choices of the menu
+    # are still in the store, and the scene button asks for its interstitial.
+    restart = button("Restart", "RESTART", (0.5, 0.5), (0, -300), (300, 60),
+                     [bind("UI/Pause/Restart", "ButtonScenez", "LoadScene", level_name)])
+    restart["components"].append(comp("ButtonScenez"))
     pause = panel("Pause", "PAUSED", [
         button("Resume", "RESUME", (0.5, 0.5), (0, 70), (300, 64), [bind(gc, "GameControll", "PauseGame")]),
         button("Apply", "APPLY", (0.5, 0.5), (0, -150), (300, 60), [bind(gc, "GameControll", "ConfigureApply")]),
-        button("Quit", "MAIN MENU", (0.5, 0.5), (0, -230), (300, 60), [bind(gc, "GameControll", "MainMenuExit", 0)])],
+        button("Quit", "MAIN MENU", (0.5, 0.5), (0, -230), (300, 60), [bind(gc, "GameControll", "MainMenuExit", 0)]),
+        restart],
         extra=[_slider("UI/Pause/Volume", (0.5, 0.5), (0, -20), "VOLUME", 1, 1),
                _slider("UI/Pause/Sensitivity", (0.5, 0.5), (0, -85), "SENSITIVITY", 120, 60)])
     pause["active"] = True  # the controller hides it before the first frame

@@ -9,7 +9,19 @@
 namespace lb::game::test {
 namespace {
 
-class SecurityCamerasTest : public LevelTest {
+// Both views hand the player back the same way when they end.
+class RemoteViewTest : public LevelTest {
+protected:
+    void ExpectHandedBack(bool viewFlag, const GameObject* viewPanel) {
+        EXPECT_FALSE(viewFlag);
+        EXPECT_FALSE(player->locked);
+        EXPECT_TRUE(playerCamera->activeSelf());
+        EXPECT_TRUE(controlsPanel->activeSelf());
+        EXPECT_FALSE(viewPanel->activeSelf());
+    }
+};
+
+class SecurityCamerasTest : public RemoteViewTest {
 protected:
     std::vector<Videcam*> cams;
 
@@ -32,6 +44,11 @@ protected:
             }
         return shown;
     }
+    /// Everything the camera view takes over is back with the player.
+    void ExpectCameraViewClosed() {
+        ExpectHandedBack(gc->m_isOnSecurityCamerasView, camsPanel);
+        EXPECT_EQ(Shown(), -1);
+    }
     void ExpectLastPointSound(const std::string& clip, Vec3 at) {
         const auto sounds = PointSounds();
         ASSERT_FALSE(sounds.empty());
@@ -53,12 +70,7 @@ TEST_F(SecurityCamerasTest, OpeningShowsTheFirstCameraAndClosingRestoresThePlaye
     ExpectLastPointSound("camOn", {10, 3, 0});
 
     gc->SetSecurityCameras();
-    EXPECT_FALSE(gc->m_isOnSecurityCamerasView);
-    EXPECT_FALSE(player->locked);
-    EXPECT_TRUE(playerCamera->activeSelf());
-    EXPECT_TRUE(controlsPanel->activeSelf());
-    EXPECT_FALSE(camsPanel->activeSelf());
-    EXPECT_EQ(Shown(), -1);
+    ExpectCameraViewClosed();
     ExpectLastPointSound("camOff", {1, 0, 2});
 }
 
@@ -95,9 +107,7 @@ TEST_F(SecurityCamerasTest, ASceneWithoutCamerasIgnoresTheComputer) {
     BuildWithCameras(0);
     gc->SetSecurityCameras();
     gc->SetSecurityCamerasChange(1);
-    EXPECT_FALSE(gc->m_isOnSecurityCamerasView);
-    EXPECT_FALSE(player->locked);
-    EXPECT_TRUE(controlsPanel->activeSelf());
+    ExpectCameraViewClosed();
     EXPECT_TRUE(PointSounds().empty());
 }
 
@@ -122,21 +132,26 @@ TEST_F(SecurityCamerasTest, ReopeningStartsAtTheFirstCamera) {
     EXPECT_EQ(roomText->text, "Camera Hall");
 }
 
-class EnemyEyesTest : public LevelTest {
+class EnemyEyesTest : public RemoteViewTest {
 protected:
     void BuildWithMode(int mode, int pills) {
         world.prefs->SetInt(keys::EnemyMode, mode);
         extra = [this, pills](Scene&) { gc->m_eyesCount = pills; };
         BuildAndPlay();
     }
+    /// Everything the eye view takes over is back with the player.
+    void ExpectEyeViewClosed() {
+        ExpectHandedBack(gc->m_isOnEnemyEyesView, eyesPanel);
+        EXPECT_FALSE(e1->m_enemyHeadCamera->activeSelf());
+        EXPECT_FALSE(e2->m_enemyHeadCamera->activeSelf());
+        EXPECT_FLOAT_EQ(gc->m_currentWatchTime, 0);
+    }
 };
 
 TEST_F(EnemyEyesTest, WithoutPillsTheEyeControlDoesNothing) {
     BuildWithMode(1, 0);
     gc->SetEnemyEyes();
-    EXPECT_FALSE(gc->m_isOnEnemyEyesView);
-    EXPECT_FALSE(player->locked);
-    EXPECT_TRUE(playerCamera->activeSelf());
+    ExpectEyeViewClosed();
 }
 
 TEST_F(EnemyEyesTest, ThePillLooksThroughTheNearestEnemyUntilTheWatchTimeIsUsed) {
@@ -155,12 +170,7 @@ TEST_F(EnemyEyesTest, ThePillLooksThroughTheNearestEnemyUntilTheWatchTimeIsUsed)
     EXPECT_TRUE(gc->m_isOnEnemyEyesView);
     world.Wait(0.2f);
     EXPECT_FALSE(gc->m_isOnEnemyEyesView) << "10 s of game time used the pill up";
-    EXPECT_FALSE(player->locked);
-    EXPECT_TRUE(playerCamera->activeSelf());
-    EXPECT_TRUE(controlsPanel->activeSelf());
-    EXPECT_FALSE(eyesPanel->activeSelf());
-    EXPECT_FALSE(e1->m_enemyHeadCamera->activeSelf());
-    EXPECT_FLOAT_EQ(gc->m_currentWatchTime, 0);
+    ExpectEyeViewClosed();
     EXPECT_EQ(eyesText->text, "1");
 }
 
@@ -176,24 +186,31 @@ TEST_F(EnemyEyesTest, ClosingEarlyGivesNoPillBack) {
     EXPECT_EQ(gc->m_eyesCount, 0);
 }
 
-TEST_F(EnemyEyesTest, EqualDistancesChooseTheEarlierEnemy) {
-    BuildWithMode(1, 1);
-    e1->transform().SetPosition({0, 0, 20});
-    e2->transform().SetPosition({20, 0, 0});
+TEST_F(EnemyEyesTest, TheViewOpensOnTheNearestEnemyWithinTheLimit) {
+    struct Case {
+        Vec3 first, second;  // of the two enemies of the mode, player at the origin
+        bool firstShown;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{0, 0, 30}, {0, 0, 12}, false, "the nearer one, though later in the list"},
+        {{0, 0, 20}, {20, 0, 0}, true, "equal distances keep the earlier enemy"},
+        {{0, 0, 95000}, {0, 0, 90000}, true, "at the far limit and beyond: the first"},
+    };
+    BuildWithMode(1, 0);
     player->transform().SetPosition({0, 0, 0});
-    gc->SetEnemyEyes();
-    EXPECT_TRUE(e1->m_enemyHeadCamera->activeSelf());
-    EXPECT_FALSE(e2->m_enemyHeadCamera->activeSelf());
-}
-
-TEST_F(EnemyEyesTest, EnemiesAtTheFarLimitFallBackToTheFirst) {
-    BuildWithMode(1, 1);
-    e1->transform().SetPosition({0, 0, 95000});
-    e2->transform().SetPosition({0, 0, 90000});
-    player->transform().SetPosition({0, 0, 0});
-    gc->SetEnemyEyes();
-    EXPECT_TRUE(e1->m_enemyHeadCamera->activeSelf());
-    EXPECT_FALSE(e2->m_enemyHeadCamera->activeSelf());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        e1->transform().SetPosition(c.first);
+        e2->transform().SetPosition(c.second);
+        gc->m_eyesCount = 1;
+        gc->SetEnemyEyes();
+        ASSERT_TRUE(gc->m_isOnEnemyEyesView);
+        EXPECT_EQ(e1->m_enemyHeadCamera->activeSelf(), c.firstShown);
+        EXPECT_EQ(e2->m_enemyHeadCamera->activeSelf(), !c.firstShown);
+        gc->SetEnemyEyes();
+        ExpectEyeViewClosed();
+    }
 }
 
 TEST_F(EnemyEyesTest, AnotherLockRunsTheSwitchingOffSteps) {
@@ -202,9 +219,8 @@ TEST_F(EnemyEyesTest, AnotherLockRunsTheSwitchingOffSteps) {
     ASSERT_TRUE(player->locked);
     controlsPanel->SetActive(false);
     gc->SetEnemyEyes();
-    EXPECT_FALSE(gc->m_isOnEnemyEyesView);
     EXPECT_FALSE(player->locked) << "the quirk of the eye control: it frees the player";
-    EXPECT_TRUE(controlsPanel->activeSelf());
+    ExpectEyeViewClosed();
     EXPECT_EQ(gc->m_eyesCount, 2);
 }
 
@@ -212,11 +228,8 @@ TEST_F(EnemyEyesTest, WithoutEnemiesThePillIsKept) {
     BuildWithMode(5, 2);  // no such mode: no enemy takes part
     ASSERT_TRUE(gc->enemy.empty());
     gc->SetEnemyEyes();
-    EXPECT_FALSE(gc->m_isOnEnemyEyesView);
+    ExpectEyeViewClosed();
     EXPECT_EQ(gc->m_eyesCount, 2);
-    EXPECT_FALSE(player->locked);
-    EXPECT_TRUE(playerCamera->activeSelf());
-    EXPECT_TRUE(controlsPanel->activeSelf());
 }
 
 TEST_F(EnemyEyesTest, ACatchEndsTheEnemyEyeView) {
@@ -225,13 +238,7 @@ TEST_F(EnemyEyesTest, ACatchEndsTheEnemyEyeView) {
     world.Wait(2.0f);
     const size_t soundsBefore = PointSounds().size();
     gc->ResetPlayerStates();
-    EXPECT_FALSE(gc->m_isOnEnemyEyesView);
-    EXPECT_FALSE(player->locked);
-    EXPECT_TRUE(playerCamera->activeSelf());
-    EXPECT_TRUE(controlsPanel->activeSelf());
-    EXPECT_FALSE(eyesPanel->activeSelf());
-    EXPECT_FALSE(e1->m_enemyHeadCamera->activeSelf());
-    EXPECT_FLOAT_EQ(gc->m_currentWatchTime, 0);
+    ExpectEyeViewClosed();
     EXPECT_EQ(PointSounds().size(), soundsBefore) << "no camera-off sound without the camera view";
 }
 
@@ -240,12 +247,7 @@ TEST_F(SecurityCamerasTest, ACatchEndsTheCameraView) {
     gc->SetSecurityCameras();
     gc->SetSecurityCamerasChange(1);
     gc->ResetPlayerStates();
-    EXPECT_FALSE(gc->m_isOnSecurityCamerasView);
-    EXPECT_FALSE(player->locked);
-    EXPECT_TRUE(playerCamera->activeSelf());
-    EXPECT_TRUE(controlsPanel->activeSelf());
-    EXPECT_FALSE(camsPanel->activeSelf());
-    EXPECT_EQ(Shown(), -1);
+    ExpectCameraViewClosed();
     ExpectLastPointSound("camOff", {1, 0, 2});
     const size_t sounds = PointSounds().size();
     gc->ResetPlayerStates();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace lb {
@@ -58,7 +60,7 @@ public:
     T* GetComponent() const {
         for (auto& c : m_components)
             if (!c->destroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = CastTo<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -83,6 +85,17 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 
 private:
+    // A class nothing derives from needs no walk of the class hierarchy: its
+    // type either is the component's or is not. The layout asks for such
+    // components of every element twice a frame.
+    template <class T>
+    static T* CastTo(Component* c) {
+        if constexpr (std::is_final_v<T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
+
     friend class Scene;
     friend class Transform;
     Scene* m_scene;

@@ -22,7 +22,7 @@ LB_ENUM_NAMES(CanvasScaleMode, {CanvasScaleMode::ConstantPixelSize, "ConstantPix
 /// A canvas below another canvas is laid out as a plain element of its
 /// parent (its own settings are not used); disabling it hides its subtree.
 /// Creating a canvas creates the scene's UiEventSystem.
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     CanvasScaleMode scaleMode = CanvasScaleMode::ConstantPixelSize;
     /// Scale of a constant-pixel-size canvas (values <= 0 or not finite count as 1).

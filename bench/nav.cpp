@@ -101,6 +101,19 @@ struct Scene {
         nav = lb::NavMeshSystem::Of(*host->scenes().active());
     }
     lb::Scene& scene() { return *host->scenes().active(); }
+    /// `count` agents at random points of the mesh, x and z drawn from `pos`.
+    std::vector<lb::NavMeshAgent*> SpawnAgents(int count, std::mt19937& rng,
+                                               std::uniform_real_distribution<float>& pos) {
+        std::vector<lb::NavMeshAgent*> agents;
+        for (int i = 0; i < count; ++i) {
+            lb::GameObject* o = scene().CreateObject("Agent" + std::to_string(i));
+            Vec3 p(pos(rng), 0, pos(rng));
+            if (auto on = nav->mesh()->SamplePosition(p, 5)) p = *on;
+            o->transform().SetPosition(p);
+            agents.push_back(o->AddComponent<lb::NavMeshAgent>());
+        }
+        return agents;
+    }
     std::unique_ptr<lb::Host> host;
     lb::NavMeshSystem* nav = nullptr;
 };
@@ -112,17 +125,9 @@ void BM_NavAgentsFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const int count = int(state.range(0));
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> pos(-48, 48);
-    std::vector<lb::NavMeshAgent*> agents;
-    for (int i = 0; i < count; ++i) {
-        lb::GameObject* o = s.scene().CreateObject("Agent" + std::to_string(i));
-        Vec3 p(pos(rng), 0, pos(rng));
-        if (auto on = s.nav->mesh()->SamplePosition(p, 5)) p = *on;
-        o->transform().SetPosition(p);
-        agents.push_back(o->AddComponent<lb::NavMeshAgent>());
-    }
+    const std::vector<lb::NavMeshAgent*> agents = s.SpawnAgents(int(state.range(0)), rng, pos);
     auto retarget = [&] {
         for (auto* a : agents)
             if (!a->hasPath() || a->remainingDistance() < 3)
@@ -136,7 +141,7 @@ void BM_NavAgentsFrame(benchmark::State& state) {
         // Keep them walking; a chasing enemy asks for a new path about this often.
         if (++frame % 30 == 0) retarget();
     }
-    state.SetLabel(std::to_string(count) + " agents, one frame");
+    state.SetLabel(std::to_string(agents.size()) + " agents, one frame");
 }
 BENCHMARK(BM_NavAgentsFrame)->Arg(100)->Unit(benchmark::kMicrosecond);
 
@@ -150,17 +155,9 @@ void BM_NavFollowMovingTarget(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const int count = int(state.range(0));
     std::mt19937 rng(13);
     std::uniform_real_distribution<float> pos(-40, 40);
-    std::vector<lb::NavMeshAgent*> agents;
-    for (int i = 0; i < count; ++i) {
-        lb::GameObject* o = s.scene().CreateObject("Agent" + std::to_string(i));
-        Vec3 p(pos(rng), 0, pos(rng));
-        if (auto on = s.nav->mesh()->SamplePosition(p, 5)) p = *on;
-        o->transform().SetPosition(p);
-        agents.push_back(o->AddComponent<lb::NavMeshAgent>());
-    }
+    const std::vector<lb::NavMeshAgent*> agents = s.SpawnAgents(int(state.range(0)), rng, pos);
     float t = 0;
     auto frame = [&] {
         t += 1.0f / 60;
@@ -171,7 +168,7 @@ void BM_NavFollowMovingTarget(benchmark::State& state) {
     };
     for (int i = 0; i < 60; ++i) frame();
     for (auto _ : state) frame();
-    state.SetLabel(std::to_string(count) + " agents after one moving target, one frame");
+    state.SetLabel(std::to_string(agents.size()) + " agents after one moving target, one frame");
 }
 BENCHMARK(BM_NavFollowMovingTarget)->Arg(8)->Arg(100)->Unit(benchmark::kMicrosecond);
 

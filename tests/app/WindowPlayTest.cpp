@@ -1,5 +1,6 @@
 // The real game in a hidden window: synthetic SDL key and mouse events walk
 // and turn the real player of the School level.
+#include "support/SceneOperations.h"
 #include "engine/render/FrontEnd.h"
 #include "engine/runtime/Host.h"
 #include "engine/scene/GameObject.h"
@@ -48,14 +49,7 @@ protected:
     // The intro holds the player; its Skip control lets him go.
     void SkipIntro() {
         Steps(30);
-        for (Component* c : host->scenes().active()->FindAll<Component>()) {
-            const ClassInfo* info = c->classInfo();
-            const OperationInfo* op = info ? info->FindOperation("SkipCutscene") : nullptr;
-            if (!op) continue;
-            std::string error;
-            ASSERT_TRUE(Registry::Call(*c, *op, {}, error)) << error;
-            break;
-        }
+        lb::test::CallFirstOperation(*host->scenes().active(), "SkipCutscene");
         for (int i = 0; i < 600 && Player()->locked; ++i) Steps(1);
         ASSERT_FALSE(Player()->locked) << "the intro still holds the player";
     }

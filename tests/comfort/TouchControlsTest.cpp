@@ -2,6 +2,7 @@
 // settings: the stick fixed (as the level was made) or floating, the
 // on-screen controls' size, and the look stick's inverted "Mouse Y". The
 // pointer goes through the UI's routing, as a finger would.
+#include "support/SceneOperations.h"
 #include "game/GameComponents.h"
 #include "game/controls/ButtonControll.h"
 #include "game/controls/JoystickControll.h"
@@ -54,14 +55,7 @@ protected:
         settings.Store(host->prefs());
         ASSERT_TRUE(host->scenes().LoadNow("School"));
         Frames(30);
-        for (Component* c : scene().FindAll<Component>()) {
-            const ClassInfo* info = c->classInfo();
-            const OperationInfo* op = info ? info->FindOperation("SkipCutscene") : nullptr;
-            if (!op) continue;
-            std::string error;
-            ASSERT_TRUE(Registry::Call(*c, *op, {}, error)) << error;
-            break;
-        }
+        lb::test::CallFirstOperation(scene(), "SkipCutscene");
         for (int i = 0; i < 600 && player()->locked; ++i) Frames(1);
         ASSERT_FALSE(player()->locked) << "the intro still holds the player";
         stick = Stick("UI/Game/Joystick");

@@ -80,7 +80,9 @@ TEST(ContentCheck, EveryListedImageAndSoundExistsAndDecodes) {
                 const lb::Color c = sprite->PixelAt(x, y);
                 varied = c.r != first.r || c.g != first.g || c.b != first.b || c.a != first.a;
             }
-        if (stem != "ui_white" && stem != "ui_black") EXPECT_TRUE(varied) << stem << " is one flat colour";
+        if (stem != "ui_white" && stem != "ui_black") {
+            EXPECT_TRUE(varied) << stem << " is one flat colour";
+        }
         seen.insert(stem);
         ++sprites;
     }

@@ -1,5 +1,6 @@
 // The real game in a hidden window: synthetic SDL key and mouse events walk
 // and turn the real player of the School level.
+#include "support/WindowEvents.h"
 #include "support/SceneOperations.h"
 #include "engine/render/FrontEnd.h"
 #include "engine/runtime/Host.h"
@@ -18,6 +19,8 @@
 namespace lb {
 namespace {
 
+using lb::test::PushKey;
+
 class WindowPlayTest : public ::testing::Test {
 protected:
     std::unique_ptr<Host> host;
@@ -29,12 +32,7 @@ protected:
         o.contentDir = LASTBELL_CONTENT_DIR;
         o.headless = false;
         host = std::make_unique<Host>(o);
-        render::FrontEndOptions fo;
-        fo.window.hidden = true;
-        fo.window.width = 320;
-        fo.window.height = 180;
-        fo.frameCap = 0;
-        front = std::make_unique<render::FrontEnd>(*host, fo);
+        front = std::make_unique<render::FrontEnd>(*host, lb::test::HiddenWindow(320, 180));
         std::string error;
         if (!front->Open(error)) {
             if (std::getenv("LASTBELL_REQUIRE_DISPLAY")) FAIL() << error;
@@ -53,14 +51,6 @@ protected:
         for (int i = 0; i < 600 && Player()->locked; ++i) Steps(1);
         ASSERT_FALSE(Player()->locked) << "the intro still holds the player";
     }
-    static void Key(Uint32 type, SDL_Keycode key) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&e);
-    }
 };
 
 TEST_F(WindowPlayTest, KeysWalkThePlayerAndTheMouseTurnsHim) {
@@ -69,9 +59,9 @@ TEST_F(WindowPlayTest, KeysWalkThePlayerAndTheMouseTurnsHim) {
     Steps(10);
     EXPECT_TRUE(front->window().pointerCaptured()) << "walking captures the pointer";
     const Vec3 start = Player()->transform().position();
-    Key(SDL_KEYDOWN, SDLK_w);
+    PushKey(SDL_KEYDOWN, SDLK_w);
     Steps(60);
-    Key(SDL_KEYUP, SDLK_w);
+    PushKey(SDL_KEYUP, SDLK_w);
     Steps(5);
     const Vec3 walked = Player()->transform().position();
     const float moved = glm::length(Vec2(walked.x - start.x, walked.z - start.z));

@@ -3,6 +3,7 @@
 // components and the comfort settings installed, as the game runs it.
 // Without a display the tests skip, unless LASTBELL_REQUIRE_DISPLAY is set.
 
+#include "support/WindowEvents.h"
 #include "game/GameComponents.h"
 #include "game/settings/ComfortSettings.h"
 #include "game/settings/SettingsRegistration.h"
@@ -31,6 +32,9 @@
 
 namespace lb::game::test {
 
+using lb::test::PushEvent;
+using lb::test::PushKey;
+
 class FrontEndFixture : public ::testing::Test {
 protected:
     ComfortHooks hooks;
@@ -49,12 +53,7 @@ protected:
         host = std::make_unique<Host>(o);
         host->services().comfort = &hooks;
         ComfortSettings::Install(host->scenes());
-        render::FrontEndOptions fo;
-        fo.window.hidden = true;
-        fo.window.width = width;
-        fo.window.height = height;
-        fo.frameCap = 0;
-        front = std::make_unique<render::FrontEnd>(*host, fo);
+        front = std::make_unique<render::FrontEnd>(*host, lb::test::HiddenWindow(width, height));
         std::string error;
         if (!front->Open(error)) {
             if (std::getenv("LASTBELL_REQUIRE_DISPLAY")) ADD_FAILURE() << error;
@@ -71,19 +70,6 @@ protected:
 
     void Steps(int n) {
         for (int i = 0; i < n; ++i) front->Step(1.f / 60.f);
-    }
-    void PushKey(Uint32 type, SDL_Keycode key) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&e);
-    }
-    void PushEvent(Uint32 type) {
-        SDL_Event e{};
-        e.type = type;
-        SDL_PushEvent(&e);
     }
     /// Draws the current frame again and writes it under the build folder's
     /// screenshots/; returns the file.

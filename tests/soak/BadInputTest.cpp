@@ -3,9 +3,10 @@
 // signal) with its own exit status; a refused one says why in one line on
 // standard error. Inputs that are odd but allowed (a huge move, a far tap)
 // must simply run.
+#include "ProgramRun.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,17 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using lb::soak::ProgramRun;
+using lb::soak::ReadAll;
+using Result = ProgramRun;
 
 void WriteAll(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
@@ -62,33 +55,7 @@ protected:
     static void TearDownTestSuite() { fs::remove_all(dir); }
 
     /// Runs lastbell with `args` (any bytes), standard input empty, in `dir`.
-    static Result Run(const std::vector<std::string>& args) {
-        const fs::path out = dir / "out", err = dir / "err", in = dir / "stdin";
-        WriteAll(in, "");
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(dir.c_str()) != 0) ::_exit(97);
-            const int i = ::open(in.c_str(), O_RDONLY);
-            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(i, 0);
-            ::dup2(o, 1);
-            ::dup2(e, 2);
-            // A run that hangs ends by SIGALRM, which fails the case as a signal.
-            ::alarm(120);
-            std::vector<char*> argv{const_cast<char*>("lastbell")};
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(LASTBELL_EXE, argv.data());
-            ::_exit(98);
-        }
-        Result r;
-        int status = 0;
-        if (pid > 0 && ::waitpid(pid, &status, 0) == pid) r.status = status;
-        r.out = ReadAll(out);
-        r.err = ReadAll(err);
-        return r;
-    }
+    static Result Run(const std::vector<std::string>& args) { return lb::soak::RunProgram(dir, args); }
 
     /// A headless run of `script` (written to a file) on `content`.
     static Result RunScript(const std::string& script, const fs::path& content = LASTBELL_CONTENT_DIR) {

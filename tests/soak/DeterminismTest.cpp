@@ -3,17 +3,12 @@
 // one process (two hosts one after the other, so objects live at other
 // addresses the second time) and with the real program run twice on the
 // console script the soak's random player wrote.
+#include "ProgramRun.h"
 #include "SoakRun.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
-
 #include <fstream>
-#include <sstream>
 
 namespace lb::soak {
 namespace {
@@ -65,40 +60,10 @@ TEST(Determinism, TheSameSeedGivesTheSameTraceTwiceInOneProcess) {
     EXPECT_NE(FirstDifference(first.trace, other.trace), "");
 }
 
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 /// Runs the real program headless on `script`, its output in files of `dir`.
-ProgramRun RunProgram(const fs::path& dir, const fs::path& script, const std::string& seed) {
-    const fs::path out = dir / "out", err = dir / "err";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        const std::string scriptArg = "--script=" + script.string();
-        const std::string seedArg = "--seed=" + seed;
-        const char* argv[] = {"lastbell", "--headless", scriptArg.c_str(), seedArg.c_str(), "--prefs=:memory:",
-                              "--content=" LASTBELL_CONTENT_DIR, nullptr};
-        ::execv(LASTBELL_EXE, const_cast<char**>(argv));
-        ::_exit(98);
-    }
-    ProgramRun r;
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) r.status = status;
-    r.out = ReadAll(out);
-    r.err = ReadAll(err);
-    return r;
+ProgramRun RunScript(const fs::path& dir, const fs::path& script, const std::string& seed) {
+    return RunProgram(dir, {"--headless", "--script=" + script.string(), "--seed=" + seed, "--prefs=:memory:",
+                            "--content=" LASTBELL_CONTENT_DIR});
 }
 
 TEST(Determinism, TheRealProgramPlaysTheSameScriptTheSameWayTwice) {
@@ -114,7 +79,7 @@ TEST(Determinism, TheRealProgramPlaysTheSameScriptTheSameWayTwice) {
 
     std::vector<ProgramRun> runs;
     for (int i = 0; i < 2; ++i) {
-        runs.push_back(RunProgram(dir, script, "11"));
+        runs.push_back(RunScript(dir, script, "11"));
         const ProgramRun& p = runs.back();
         ASSERT_TRUE(WIFEXITED(p.status)) << "status " << p.status << "\n" << p.err;
         ASSERT_EQ(WEXITSTATUS(p.status), 0) << p.err;

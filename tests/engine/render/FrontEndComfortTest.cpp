@@ -2,6 +2,7 @@
 // background events pause (through the game's hook), mute and save; the
 // back key pauses; captured keys go to rebinding; rebound keys, inverted
 // look, captions and brightness all follow the hooks.
+#include "support/WindowEvents.h"
 #include "RenderFixture.h"
 
 #include "engine/audio/AudioClip.h"
@@ -24,6 +25,10 @@
 
 namespace lb::render::test {
 namespace {
+
+using lb::test::PushEvent;
+using lb::test::PushKey;
+using lb::test::PushWindowEvent;
 
 namespace fs = std::filesystem;
 
@@ -70,12 +75,7 @@ protected:
         host->services().comfort = &hooks;
         hooks.enterBackground = [this](Scene&) { ++backgroundCalls; };
         hostDevice = host->audio()->name();
-        FrontEndOptions fo;
-        fo.window.hidden = true;
-        fo.window.width = 64;
-        fo.window.height = 64;
-        fo.frameCap = 0;
-        front = std::make_unique<FrontEnd>(*host, fo);
+        front = std::make_unique<FrontEnd>(*host, lb::test::HiddenWindow(64, 64));
         std::string error;
         if (!front->Open(error)) {
             if (std::getenv("LASTBELL_REQUIRE_DISPLAY")) FAIL() << error;
@@ -102,25 +102,6 @@ protected:
         fs::remove_all(dir);
     }
 
-    void Push(Uint32 type, SDL_Keycode key) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&e);
-    }
-    void PushApp(Uint32 type) {
-        SDL_Event e{};
-        e.type = type;
-        SDL_PushEvent(&e);
-    }
-    void PushWindow(Uint8 event) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = event;
-        SDL_PushEvent(&e);
-    }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) front->Step(1.f / 60.f);
     }
@@ -144,8 +125,8 @@ TEST_F(FrontEndComfortTest, GoingToTheBackgroundPausesMutesAndSavesAndNothingRes
     };
     EXPECT_FALSE(copyHasXp()) << "not yet synced into the file";
 
-    PushApp(SDL_APP_WILLENTERBACKGROUND);
-    PushApp(SDL_APP_DIDENTERBACKGROUND);
+    PushEvent(SDL_APP_WILLENTERBACKGROUND);
+    PushEvent(SDL_APP_DIDENTERBACKGROUND);
     Steps(1);
     EXPECT_TRUE(front->inBackground());
     EXPECT_EQ(backgroundCalls, 1) << "the game is asked to pause once";
@@ -157,8 +138,8 @@ TEST_F(FrontEndComfortTest, GoingToTheBackgroundPausesMutesAndSavesAndNothingRes
     Steps(5);
     EXPECT_EQ(probe->frames, frames) << "nothing runs while hidden";
 
-    PushApp(SDL_APP_WILLENTERFOREGROUND);
-    PushApp(SDL_APP_DIDENTERFOREGROUND);
+    PushEvent(SDL_APP_WILLENTERFOREGROUND);
+    PushEvent(SDL_APP_DIDENTERFOREGROUND);
     Steps(2);
     EXPECT_FALSE(front->inBackground());
     EXPECT_FALSE(host->audio()->pausedAll()) << "sound comes back";
@@ -168,19 +149,19 @@ TEST_F(FrontEndComfortTest, GoingToTheBackgroundPausesMutesAndSavesAndNothingRes
 
 TEST_F(FrontEndComfortTest, MinimisingTheWindowCountsAsTheBackground) {
     Steps(1);
-    PushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     Steps(1);
     EXPECT_TRUE(front->inBackground());
     EXPECT_EQ(backgroundCalls, 1);
     EXPECT_TRUE(host->audio()->pausedAll());
-    PushWindow(SDL_WINDOWEVENT_RESTORED);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     Steps(1);
     EXPECT_FALSE(front->inBackground());
     EXPECT_FALSE(host->audio()->pausedAll());
     // A lost focus keeps the sound off even back from the background.
-    PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
-    PushWindow(SDL_WINDOWEVENT_MINIMIZED);
-    PushWindow(SDL_WINDOWEVENT_RESTORED);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     Steps(1);
     EXPECT_TRUE(host->audio()->pausedAll());
     EXPECT_EQ(backgroundCalls, 2);
@@ -188,9 +169,9 @@ TEST_F(FrontEndComfortTest, MinimisingTheWindowCountsAsTheBackground) {
 
 TEST_F(FrontEndComfortTest, ThePhonesBackKeyPresses_Pause) {
     Steps(1);
-    Push(SDL_KEYDOWN, SDLK_AC_BACK);
+    PushKey(SDL_KEYDOWN, SDLK_AC_BACK);
     Steps(1);
-    Push(SDL_KEYUP, SDLK_AC_BACK);
+    PushKey(SDL_KEYUP, SDLK_AC_BACK);
     Steps(1);
     EXPECT_TRUE(probe->pauseDown);
 }
@@ -198,9 +179,9 @@ TEST_F(FrontEndComfortTest, ThePhonesBackKeyPresses_Pause) {
 TEST_F(FrontEndComfortTest, ACapturedKeyGoesToTheSettingsNotTheGame) {
     Steps(1);
     hooks.captureKey = true;
-    Push(SDL_KEYDOWN, SDLK_e);
+    PushKey(SDL_KEYDOWN, SDLK_e);
     Steps(1);
-    Push(SDL_KEYUP, SDLK_e);
+    PushKey(SDL_KEYUP, SDLK_e);
     Steps(1);
     EXPECT_FALSE(hooks.captureKey);
     EXPECT_EQ(hooks.capturedKey, "E");
@@ -210,14 +191,14 @@ TEST_F(FrontEndComfortTest, ACapturedKeyGoesToTheSettingsNotTheGame) {
 TEST_F(FrontEndComfortTest, ReboundKeysAndInvertedLookFollowTheHooks) {
     Steps(2);
     hooks.keyBindings = {{"Forward", "I"}};
-    Push(SDL_KEYDOWN, SDLK_i);
+    PushKey(SDL_KEYDOWN, SDLK_i);
     Steps(1);
     EXPECT_FLOAT_EQ(probe->vertical, 1);
-    Push(SDL_KEYUP, SDLK_i);
-    Push(SDL_KEYDOWN, SDLK_w);
+    PushKey(SDL_KEYUP, SDLK_i);
+    PushKey(SDL_KEYDOWN, SDLK_w);
     Steps(1);
     EXPECT_FLOAT_EQ(probe->vertical, 0) << "W no longer walks";
-    Push(SDL_KEYUP, SDLK_w);
+    PushKey(SDL_KEYUP, SDLK_w);
 
     ASSERT_TRUE(front->window().pointerCaptured());
     for (bool invert : {false, true}) {

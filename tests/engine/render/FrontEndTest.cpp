@@ -1,5 +1,6 @@
 // The windowed front-end end to end: synthetic SDL key and mouse events
 // reach the game's virtual controls, the runner steps, cameras draw.
+#include "support/WindowEvents.h"
 #include "RenderFixture.h"
 
 #include "engine/camera/Camera.h"
@@ -17,6 +18,8 @@
 
 namespace lb::render::test {
 namespace {
+
+using lb::test::PushKey;
 
 /// Walks with the movement axes and turns with the mouse, the way the
 /// player does, and asks for the pointer.
@@ -46,12 +49,7 @@ protected:
         o.contentDir = LASTBELL_CONTENT_DIR;
         o.headless = false;
         host = std::make_unique<Host>(o);
-        FrontEndOptions fo;
-        fo.window.hidden = true;
-        fo.window.width = 96;
-        fo.window.height = 64;
-        fo.frameCap = 0;
-        front = std::make_unique<FrontEnd>(*host, fo);
+        front = std::make_unique<FrontEnd>(*host, lb::test::HiddenWindow(96, 64));
         std::string error;
         if (!front->Open(error)) {
             if (std::getenv("LASTBELL_REQUIRE_DISPLAY")) FAIL() << error;
@@ -76,14 +74,6 @@ protected:
         ASSERT_TRUE(host->scenes().LoadNow("Room"));
     }
 
-    void Push(Uint32 type, SDL_Keycode key) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&e);
-    }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) front->Step(1.f / 60.f);
     }
@@ -93,9 +83,9 @@ TEST_F(FrontEndTest, KeysWalkAndTheMouseTurns) {
     Steps(2);
     EXPECT_TRUE(front->window().pointerCaptured()) << "the game asked for the pointer";
     const Vec3 start = player->transform().position();
-    Push(SDL_KEYDOWN, SDLK_w);
+    PushKey(SDL_KEYDOWN, SDLK_w);
     Steps(30);
-    Push(SDL_KEYUP, SDLK_w);
+    PushKey(SDL_KEYUP, SDLK_w);
     Steps(2);
     const Vec3 walked = player->transform().position();
     EXPECT_GT(walked.z - start.z, 1.0f) << "half a second forward at 3 m/s";

@@ -15,14 +15,8 @@ lb::Sequence Every(float period) {
     for (;;) co_await lb::WaitSeconds(period);
 }
 
-// 100,000 sequences waiting far into the future (about 30 years of frames):
-// a frame where nothing is due.
-void BM_TickNothingDue(benchmark::State& state) {
-    lb::SequenceScheduler s;
-    const int count = int(state.range(0));
-    int owner = 0;
-    s.BeginFrame(0, 0);
-    for (int i = 0; i < count; ++i) s.Start(&owner, WaitLong());
+// One scheduler frame of 1/60 s per iteration; reports how many still wait.
+void TickFrames(benchmark::State& state, lb::SequenceScheduler& s) {
     double now = 0;
     uint64_t frame = 0;
     for (auto _ : state) {
@@ -31,6 +25,17 @@ void BM_TickNothingDue(benchmark::State& state) {
         s.Tick();
     }
     state.counters["waiting"] = double(s.Count());
+}
+
+// 100,000 sequences waiting far into the future (about 30 years of frames):
+// a frame where nothing is due.
+void BM_TickNothingDue(benchmark::State& state) {
+    lb::SequenceScheduler s;
+    const int count = int(state.range(0));
+    int owner = 0;
+    s.BeginFrame(0, 0);
+    for (int i = 0; i < count; ++i) s.Start(&owner, WaitLong());
+    TickFrames(state, s);
 }
 BENCHMARK(BM_TickNothingDue)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -42,14 +47,7 @@ void BM_TickSomeDue(benchmark::State& state) {
     int owner = 0;
     s.BeginFrame(0, 0);
     for (int i = 0; i < count; ++i) s.Start(&owner, Every(1.0f + float(i % 1000) * 0.01f));
-    double now = 0;
-    uint64_t frame = 0;
-    for (auto _ : state) {
-        now += 1.0 / 60;
-        s.BeginFrame(now, ++frame);
-        s.Tick();
-    }
-    state.counters["waiting"] = double(s.Count());
+    TickFrames(state, s);
 }
 BENCHMARK(BM_TickSomeDue)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

@@ -2,7 +2,7 @@
 // crates, and every enemy's kinematic capsule in the physics world): the
 // sight ray from the enemy to the player, the cone test that gates it, and
 // the upward sphere sweep that looks for interaction points.
-#include "app/BenchMode.h"
+#include "StressYard.h"
 
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
@@ -29,14 +29,7 @@ struct Yard {
     lb::game::PlayerController* player = nullptr;
 
     explicit Yard(int count) {
-        lb::Log::SetStderr(false);
-        lb::RegisterGameComponents();
-        lb::HostOptions o;
-        o.contentDir = LASTBELL_CONTENT_DIR;
-        o.prefsPath = ":memory:";
-        host = std::make_unique<lb::Host>(o);
-        host->scenes().AddScene("Stress", [count](lb::Scene& s) { return lb::app::BuildStressScene(s, count); });
-        host->scenes().LoadNow("Stress");
+        host = lb::bench::LoadStressYard(count);
         host->RunFrame(1.0f / 60);  // the physics world takes its colliders
         enemies = scene().FindAll<lb::game::Enemy>();
         player = scene().FindFirst<lb::game::PlayerController>();

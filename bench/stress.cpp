@@ -2,7 +2,7 @@
 // route) with 10, 100 and 1,000 enemies patrolling, perceiving and chasing a
 // player who walks a loop through it with virtual input: the same scene and
 // walker as `lastbell --headless --bench Stress --enemies K`.
-#include "app/BenchMode.h"
+#include "StressYard.h"
 
 #include "engine/core/Log.h"
 #include "engine/runtime/Host.h"
@@ -22,14 +22,7 @@ struct Yard {
     std::unique_ptr<lb::app::ScriptedWalk> walk;
 
     explicit Yard(int enemies) {
-        lb::Log::SetStderr(false);
-        lb::RegisterGameComponents();
-        lb::HostOptions o;
-        o.contentDir = LASTBELL_CONTENT_DIR;
-        o.prefsPath = ":memory:";
-        host = std::make_unique<lb::Host>(o);
-        host->scenes().AddScene("Stress", [enemies](lb::Scene& s) { return lb::app::BuildStressScene(s, enemies); });
-        host->scenes().LoadNow("Stress");
+        host = lb::bench::LoadStressYard(enemies);
         lb::Scene& s = *host->scenes().active();
         walk = std::make_unique<lb::app::ScriptedWalk>(s, lb::app::WalkLoop(s));
     }

@@ -209,9 +209,33 @@ def _slider(path, anchor, pos, caption, max_value, value):
             label("Caption", caption, (0.5, 1), (0, 22), (360, 26), 20)])
 
 
+def canvas():
+    return comp("Canvas", scaleMode="ScaleWithScreenSize", referenceResolution=[1280, 720],
+                matchWidthOrHeight=0.5)
+
+
+def screen_rect():
+    """Stretched over the whole screen, cut-outs included: only a canvas's
+    own child can ask for it; its children follow it there."""
+    r = full_rect()
+    r["ignoreSafeArea"] = True
+    return r
+
+
+def overlay(name, children, backdrop=None, raycast=True, active=None):
+    """A panel shown over the game, a canvas of its own. Its controls are the
+    canvas's children, so they keep to the safe area as the HUD's do, and its
+    backdrop is a child of the canvas too, so it can ignore the safe area
+    and cover the notch and the rounded corners as well."""
+    under = [ui("Backdrop", screen_rect(), [image(backdrop, raycast=raycast)])] if backdrop else []
+    return ui(name, full_rect(), [canvas()], children=under + children, active=active)
+
+
 def hud(level_name, level_title, need):
-    """The canvas: the game controls, the tip line, the notes, the fade and
-    the panels of the intro, the views, the pause, the death and the win.
+    """Two roots, both named "UI" so every panel's path reads UI/<panel>: the
+    game's canvas (the controls, the tip line, the notes, the fade) and,
+    drawn over it, the panels of the intro, the views, the pause, the death
+    and the win, each a canvas of its own (see overlay).
     `level_name` is the level's scene, which the pause menu's restart loads."""
     B = "UI/Game"
     panel_bg = (0.02, 0.02, 0.03, 0.88)
@@ -257,15 +281,15 @@ def hud(level_name, level_title, need):
             comp("HilangOtomatis", hilang=B + "/Hint", tunggu=25)])])
 
     def panel(name, title, buttons, color=panel_bg, active=False, extra=()):
-        return ui(name, full_rect(), [image(color)], active=active,
-                  children=[label("Title", title, (0.5, 0.5), (0, 170), (900, 80), 54, (0.85, 0.1, 0.08))]
-                  + list(extra) + buttons)
+        return overlay(name, [label("Title", title, (0.5, 0.5), (0, 170), (900, 80), 54, (0.85, 0.1, 0.08))]
+                       + list(extra) + buttons, backdrop=color, active=active)
 
     gc = "GameControll"
-    intro = ui("Intro", full_rect(), [image((0.01, 0.01, 0.015, 0.96))], children=[
+    intro = overlay("Intro", [
         label("Title", level_title, (0.5, 1), (0, -80), (900, 70), 46, (0.75, 0.08, 0.06)),
         ui("Text", rect((0.5, 0.5), (0, 10), (940, 380)), [text("", 26, (0.85, 0.85, 0.8), "UpperLeft")]),
-        button("Skip", "TAP TO BEGIN", (0.5, 0), (0, 70), (320, 70), [bind(gc, "GameControll", "SkipCutscene")])])
+        button("Skip", "TAP TO BEGIN", (0.5, 0), (0, 70), (320, 70), [bind(gc, "GameControll", "SkipCutscene")])],
+        backdrop=(0.01, 0.01, 0.015, 0.96))
     # Restart loads the level itself, straight away: the choices of the menu
     # are still in the store, and the scene button asks for its interstitial.
     restart = button("Restart", "RESTART", (0.5, 0.5), (0, -300), (300, 60),
@@ -287,15 +311,18 @@ def hud(level_name, level_title, need):
         label("Sub", "Every note is yours. The night is over.", (0.5, 0.5), (0, 90), (800, 40), 26),
         button("Continue", "CONTINUE", (0.5, 0.5), (0, -60), (320, 70), [bind(gc, "GameControll", "MainMenuExit", 2)])],
         color=(0.02, 0.05, 0.04, 0.9))
-    videcam = ui("Videcam", full_rect(), active=False, children=[
+    # No backdrop: the security camera's picture fills the screen by itself.
+    videcam = overlay("Videcam", [
         label("Rec", "REC", (0, 1), (80, -40), (100, 40), 30, (1, 0.1, 0.1)),
         label("RoomName", "Camera", (0.5, 1), (0, -40), (600, 50), 32, (0.9, 0.95, 0.9)),
         button("Prev", "<", (0, 0.5), (70, 0), (90, 90), [bind(gc, "GameControll", "SetSecurityCamerasChange", -1)]),
         button("Next", ">", (1, 0.5), (-70, 0), (90, 90), [bind(gc, "GameControll", "SetSecurityCamerasChange", 1)]),
-        button("Close", "CLOSE", (0.5, 0), (0, 60), (240, 64), [bind(gc, "GameControll", "SetSecurityCameras")])])
-    eyes = ui("EnemyEyes", full_rect(), [image((0.5, 0, 0, 0.18), raycast=False)], children=[
+        button("Close", "CLOSE", (0.5, 0), (0, 60), (240, 64), [bind(gc, "GameControll", "SetSecurityCameras")])],
+        active=False)
+    eyes = overlay("EnemyEyes", [
         label("Label", "THROUGH ITS EYES", (0.5, 1), (0, -40), (600, 50), 30, (1, 0.3, 0.25)),
-        button("Close", "CLOSE", (0.5, 0), (0, 60), (240, 64), [bind(gc, "GameControll", "SetEnemyEyes")])])
+        button("Close", "CLOSE", (0.5, 0), (0, 60), (240, 64), [bind(gc, "GameControll", "SetEnemyEyes")])],
+        backdrop=(0.5, 0, 0, 0.18), raycast=False)
     eyes["active"] = True  # hidden by the controller before the first frame
     notes = ui("Notes", full_rect(), children=[
         ui("StageNote", rect((0.5, 0), (0, 200), (760, 90)), [image((0.05, 0.04, 0.03, 0.85))], active=False,
@@ -305,12 +332,14 @@ def hud(level_name, level_title, need):
            children=[label("Text", "The way out. Did I find every note?",
                            (0.5, 0.5), (0, 0), (740, 80), 24, (0.9, 0.85, 0.7))])])
     tip = ui("Tip", rect((0.5, 0), (0, 130), (900, 40)), [text("", 26, (1, 0.95, 0.8))])
-    fade = ui("Fade", full_rect(), [comp("Animation", playAutomatically=False,
-                                         clips=["level_fade_in", "level_fade_out"])],
+    fade = ui("Fade", screen_rect(), [comp("Animation", playAutomatically=False,
+                                           clips=["level_fade_in", "level_fade_out"])],
               children=[ui("Screen", full_rect(), [image((0, 0, 0, 1), raycast=False)])])
-    return obj("UI", components=[comp("Canvas", scaleMode="ScaleWithScreenSize",
-                                      referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
-               children=[game, notes, tip, fade, intro, videcam, eyes, pause, over, win])
+    # The panels' holder is no canvas itself: a canvas below another would be
+    # laid out as a plain element, and its backdrop could not leave the safe area.
+    return [obj("UI", components=[canvas()], children=[game, notes, tip, fade]),
+            obj("UI", comment="The panels over the game, each a canvas of its own.",
+                children=[intro, videcam, eyes, pause, over, win])]
 
 
 def mood(ambient=(0.11, 0.115, 0.14), fog=(0.02, 0.022, 0.03), start=4, end=22):

@@ -39,7 +39,7 @@ def scene(build):
         common.obj("Props", children=L.props),
         common.obj("Doors", children=L.doors),
         common.obj("SpawnPoints", children=L.spawns),
-    ] + L.extras + [LV.hud(L.name, info["title"], info["need"])]
+    ] + L.extras + LV.hud(L.name, info["title"], info["need"])
     if L.lit_lamps > 7:
         raise SystemExit("%s: %d lit lamps; the renderer takes 8 lights and the torch is one"
                          % (L.name, L.lit_lamps))

@@ -3,134 +3,300 @@
 #include "NavMeshDetour.h"
 
 #include <DetourCommon.h>
-#include <DetourCrowd.h>
+#include <DetourLocalBoundary.h>
+#include <DetourObstacleAvoidance.h>
+#include <DetourPathCorridor.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lb {
 namespace {
 
-dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
-    dtCrowdAgentParams d{};
-    d.radius = p.radius;
-    d.height = p.height;
-    d.maxAcceleration = p.maxAcceleration;
-    d.maxSpeed = p.maxSpeed;
-    // Look far enough ahead to steer around others at walking speed.
-    d.collisionQueryRange = std::max(p.radius * 12.0f, 2.0f);
-    d.pathOptimizationRange = std::max(p.radius * 30.0f, 10.0f);
-    d.separationWeight = 2.0f;
-    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    // An agent held still needs no velocity sampling, and the sampler divides by the top speed.
-    if (!(p.maxSpeed > 0)) d.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
-    d.obstacleAvoidanceType = 0;
-    d.queryFilterType = 0;
-    return d;
+// Corners an agent steers by: the next one and those after it.
+constexpr int kSteerCorners = 4;
+// Nearest other agents each one keeps apart from and avoids.
+constexpr int kMaxNeighbours = 6;
+// Wall segments the local boundary keeps.
+constexpr int kMaxWallSegments = 8;
+// The corners are found again once the agent strays this far (seen from
+// above) from the line it steers along, or comes this close to the first
+// one (Detour drops a corner that close to the start), m.
+constexpr float kCornerDrift = 0.1f;
+constexpr float kCornerReached = 0.01f;
+// The polygons of a corridor whose head a visibility shortcut may rewrite
+// without changing its length (a shortcut ray returns at most this many).
+constexpr int kShortcutPolys = 32;
+// A cut corridor is extended toward the target once fewer polygons than this
+// are left, and no sooner than this after it was last extended, s.
+constexpr int kExtendLookahead = 10;
+constexpr float kExtendDelay = 1.0f;
+// Each step the corridor that waited longest (at least this long, s) has its
+// polygon sequence tidied by a local search.
+constexpr float kTidyInterval = 0.5f;
+// Overlapping agents are pushed apart in this many passes a step, each
+// undoing this share of the overlap.
+constexpr int kOverlapPasses = 4;
+constexpr float kOverlapResolve = 0.7f;
+// How hard an agent keeps away from neighbours within its query range.
+constexpr float kSeparationWeight = 2.0f;
+// Below this an agent's speed counts as none, m/s.
+constexpr float kRestSpeed = 1e-4f;
+
+// Velocity sampling around the desired velocity: 5 directions, 2 rings, 2
+// refinements, 22 samples an agent. Good enough to pass another agent in a
+// corridor; measured on the stress yard with 1,000 enemies it costs about 8%
+// less than 7/2/3, and 5/2/1 leaves an agent jittering at an unreachable goal.
+dtObstacleAvoidanceParams AvoidanceParams() {
+    dtObstacleAvoidanceParams p{};
+    p.velBias = 0.5f;
+    p.weightDesVel = 2.0f;
+    p.weightCurVel = 0.75f;
+    p.weightSide = 0.75f;
+    p.weightToi = 2.5f;
+    p.horizTime = 2.5f;
+    p.gridSize = 33;
+    p.adaptiveDivs = 5;
+    p.adaptiveRings = 2;
+    p.adaptiveDepth = 2;
+    return p;
+}
+
+float FlatDistSqr(const float* a, const float* b) {
+    const float dx = a[0] - b[0], dz = a[2] - b[2];
+    return dx * dx + dz * dz;
+}
+
+// Squared distance, seen from above, from `p` to the segment `a`-`b`.
+float FlatDistSqrToSegment(const float* p, const float* a, const float* b) {
+    const float abx = b[0] - a[0], abz = b[2] - a[2];
+    const float apx = p[0] - a[0], apz = p[2] - a[2];
+    const float len = abx * abx + abz * abz;
+    float t = len > 0 ? (apx * abx + apz * abz) / len : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float dx = apx - t * abx, dz = apz - t * abz;
+    return dx * dx + dz * dz;
 }
 
 }  // namespace
 
-NavCrowd::NavCrowd(const NavMesh& mesh, int capacity) : m_mesh(mesh), m_capacity(capacity) {
-    m_crowd = dtAllocCrowd();
-    const NavMeshSettings& s = mesh.settings();
-    if (!m_crowd || !m_crowd->init(capacity, std::max(s.agentRadius, 0.1f), mesh.detour().mesh)) {
-        dtFreeCrowd(m_crowd);
-        m_crowd = nullptr;
+struct NavCrowd::Agent {
+    bool active = false;
+    int index = 0;
+    NavAgentParams params;
+    float queryRange = 2;      // neighbours and walls are looked for this far, m
+    float optimizeRange = 10;  // shortcuts are looked for this far ahead, m
+
+    dtPathCorridor corridor;
+    dtLocalBoundary walls;
+    bool wallsFetched = false;
+
+    float pos[3] = {};
+    float vel[3] = {};
+    float desiredVel[3] = {};  // where steering and separation would take it
+    float newVel[3] = {};      // what avoidance chose
+    float push[3] = {};        // this pass's share of pushing out of overlaps
+
+    bool hasTarget = false;
+    bool partial = false;  // the corridor was cut short of the target
+    dtPolyRef targetRef = 0;
+    float targetPos[3] = {};
+    float sinceExtend = 0;
+    float sinceTidy = 0;
+
+    struct Neighbour {
+        int index;
+        float distSqr;
+    };
+    Neighbour neighbours[kMaxNeighbours] = {};
+    int neighbourCount = 0;
+
+    float corners[kSteerCorners * 3] = {};
+    unsigned char cornerFlags[kSteerCorners] = {};
+    dtPolyRef cornerPolys[kSteerCorners] = {};
+    int cornerCount = 0;
+    // The corners hold while the corridor starts in the same polygon with
+    // the same length and the agent keeps to the line they were found from.
+    bool cornersHeld = false;
+    dtPolyRef cornersFirstPoly = 0;
+    int cornersPathCount = 0;
+    float cornersFrom[3] = {};
+
+    bool CornersHold() const {
+        if (!cornersHeld || corridor.getFirstPoly() != cornersFirstPoly ||
+            corridor.getPathCount() != cornersPathCount)
+            return false;
+        if (cornerCount == 0) return FlatDistSqr(pos, cornersFrom) <= kCornerDrift * kCornerDrift;
+        return FlatDistSqr(pos, corners) >= kCornerReached * kCornerReached &&
+               FlatDistSqrToSegment(pos, cornersFrom, corners) <= kCornerDrift * kCornerDrift;
+    }
+
+    void DropCorners() {
+        cornersHeld = false;
+        cornerCount = 0;
+    }
+
+    // At rest at `p` in polygon `ref`, without a path.
+    void PlaceAt(dtPolyRef ref, const float* p) {
+        corridor.reset(ref, p);
+        walls.reset();
+        wallsFetched = false;
+        dtVcopy(pos, p);
+        dtVset(vel, 0, 0, 0);
+        dtVset(desiredVel, 0, 0, 0);
+        dtVset(newVel, 0, 0, 0);
+        dtVset(push, 0, 0, 0);
+        hasTarget = false;
+        partial = false;
+        targetRef = 0;
+        sinceExtend = 0;
+        sinceTidy = 0;
+        neighbourCount = 0;
+        DropCorners();
+    }
+};
+
+NavCrowd::Agent& NavCrowd::At(int index) {
+    return m_agents[size_t(index)];
+}
+
+const NavCrowd::Agent& NavCrowd::At(int index) const {
+    return m_agents[size_t(index)];
+}
+
+NavCrowd::NavCrowd(const NavMesh& mesh, int capacity) : m_mesh(mesh) {
+    m_avoidance = dtAllocObstacleAvoidanceQuery();
+    if (!m_avoidance || !m_avoidance->init(kMaxNeighbours, kMaxWallSegments)) {
+        dtFreeObstacleAvoidanceQuery(m_avoidance);
+        m_avoidance = nullptr;
         return;
     }
-    // Medium-quality velocity sampling (5 directions, 2 rings, 2 refinements:
-    // 22 samples an agent): good enough to pass in a corridor. Measured on the
-    // stress yard with 1,000 enemies it costs about 8% less than 7/2/3; 5/2/1
-    // leaves an agent jittering at an unreachable goal.
-    dtObstacleAvoidanceParams avoid = *m_crowd->getObstacleAvoidanceParams(0);
-    avoid.velBias = 0.5f;
-    avoid.adaptiveDivs = 5;
-    avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 2;
-    m_crowd->setObstacleAvoidanceParams(0, &avoid);
-    dtQueryFilter* filter = m_crowd->getEditableFilter(0);
-    filter->setIncludeFlags(nav::kWalkFlag);
-    filter->setExcludeFlags(0);
+    if (!Grow()) return;
+    while (m_capacity < capacity && Grow()) {}
 }
 
 NavCrowd::~NavCrowd() {
-    dtFreeCrowd(m_crowd);
+    dtFreeObstacleAvoidanceQuery(m_avoidance);
 }
 
-int NavCrowd::Add(const Vec3& position, const NavAgentParams& params) {
-    const dtCrowdAgentParams p = ToDetour(params);
-    return m_crowd->addAgent(&position.x, &p);
+bool NavCrowd::Grow() {
+    const int capacity = m_capacity == 0 ? 64 : std::min(m_capacity * 2, kMaxAgents);
+    if (capacity <= m_capacity) return false;
+    auto agents = std::make_unique<Agent[]>(size_t(capacity));
+    for (int i = 0; i < capacity; ++i) {
+        Agent& a = agents[size_t(i)];
+        a.index = i;
+        // The corridor wants room for one polygon more than it is given.
+        if (!a.corridor.init(kMaxCorridor + 1)) return false;
+    }
+    // Agents move over with their corridors; their walls are fetched again.
+    for (int i = 0; i < m_capacity; ++i) {
+        const Agent& from = m_agents[size_t(i)];
+        if (!from.active) continue;
+        Agent& to = agents[size_t(i)];
+        to.PlaceAt(from.corridor.getFirstPoly(), from.pos);
+        to.corridor.setCorridor(from.corridor.getTarget(), from.corridor.getPath(),
+                                from.corridor.getPathCount());
+        to.active = true;
+        to.params = from.params;
+        to.queryRange = from.queryRange;
+        to.optimizeRange = from.optimizeRange;
+        dtVcopy(to.vel, from.vel);
+        dtVcopy(to.desiredVel, from.desiredVel);
+        dtVcopy(to.newVel, from.newVel);
+        to.hasTarget = from.hasTarget;
+        to.partial = from.partial;
+        to.targetRef = from.targetRef;
+        dtVcopy(to.targetPos, from.targetPos);
+        to.sinceExtend = from.sinceExtend;
+        to.sinceTidy = from.sinceTidy;
+    }
+    m_agents = std::move(agents);
+    m_capacity = capacity;
+    m_activeStale = true;
+    return true;
+}
+
+int NavCrowd::Add(dtPolyRef ref, const Vec3& position, const NavAgentParams& params) {
+    int index = -1;
+    for (int i = 0; i < m_capacity && index < 0; ++i)
+        if (!m_agents[size_t(i)].active) index = i;
+    if (index < 0) {
+        const int first = m_capacity;
+        if (!Grow()) return -1;
+        index = first;
+    }
+    Agent& a = At(index);
+    a.PlaceAt(ref, &position.x);
+    a.active = true;
+    SetParams(index, params);
+    m_activeStale = true;
+    return index;
 }
 
 void NavCrowd::Remove(int index) {
-    m_crowd->removeAgent(index);
+    At(index).active = false;
+    m_activeStale = true;
 }
 
 void NavCrowd::SetParams(int index, const NavAgentParams& params) {
-    const dtCrowdAgentParams p = ToDetour(params);
-    m_crowd->updateAgentParameters(index, &p);
+    Agent& a = At(index);
+    a.params = params;
+    // Look far enough ahead to steer around others at walking speed.
+    a.queryRange = std::max(params.radius * 12.0f, 2.0f);
+    a.optimizeRange = std::max(params.radius * 30.0f, 10.0f);
 }
 
 void NavCrowd::Teleport(int index, dtPolyRef ref, const Vec3& position) {
-    dtCrowdAgent* ag = m_crowd->getEditableAgent(index);
-    ag->corridor.reset(ref, &position.x);
-    ag->boundary.reset();
-    ag->partial = false;
-    ag->topologyOptTime = 0;
-    ag->targetReplanTime = 0;
-    ag->nneis = 0;
-    ag->ncorners = 0;
-    dtVcopy(ag->npos, &position.x);
-    dtVset(ag->dvel, 0, 0, 0);
-    dtVset(ag->nvel, 0, 0, 0);
-    dtVset(ag->vel, 0, 0, 0);
-    ag->state = DT_CROWDAGENT_STATE_WALKING;
-    m_crowd->resetMoveTarget(index);
+    At(index).PlaceAt(ref, &position.x);
 }
 
 void NavCrowd::SetPath(int index, const dtPolyRef* path, int count, const Vec3& corridorEnd,
                        dtPolyRef targetRef, const Vec3& targetPos) {
-    dtCrowdAgent* ag = m_crowd->getEditableAgent(index);
+    Agent& a = At(index);
     count = std::min(count, kMaxCorridor);
     // The walls around the agent depend on where it stands, not on where it
     // goes: a path from the polygon it is in keeps them (a chase re-plans
-    // often, and refetching them cost more than the rest of the crowd's step).
-    const bool samePlace = ag->corridor.getPathCount() > 0 && ag->corridor.getFirstPoly() == path[0];
-    ag->corridor.setCorridor(&corridorEnd.x, path, count);
-    if (!samePlace) ag->boundary.reset();
-    ag->partial = path[count - 1] != targetRef;
-    // What requestMoveTarget would leave once its path came back from the queue.
-    ag->targetRef = targetRef;
-    dtVcopy(ag->targetPos, &targetPos.x);
-    ag->targetPathqRef = DT_PATHQ_INVALID;
-    ag->targetReplan = false;
-    ag->targetReplanTime = 0;
-    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    // often, and refetching them cost more than the rest of the step).
+    const bool samePlace = a.corridor.getPathCount() > 0 && a.corridor.getFirstPoly() == path[0];
+    a.corridor.setCorridor(&corridorEnd.x, path, count);
+    if (!samePlace) {
+        a.walls.reset();
+        a.wallsFetched = false;
+    }
+    a.hasTarget = true;
+    a.partial = path[count - 1] != targetRef;
+    a.targetRef = targetRef;
+    dtVcopy(a.targetPos, &targetPos.x);
+    a.sinceExtend = 0;
+    a.DropCorners();
 }
 
 void NavCrowd::ClearPath(int index) {
-    m_crowd->resetMoveTarget(index);
+    Agent& a = At(index);
+    a.hasTarget = false;
+    a.partial = false;
+    a.targetRef = 0;
+    dtVset(a.desiredVel, 0, 0, 0);
+    a.corridor.reset(a.corridor.getFirstPoly(), a.pos);
+    a.DropCorners();
 }
 
 bool NavCrowd::MoveTarget(int index, dtPolyRef ref, const Vec3& point) {
-    dtCrowdAgent* ag = m_crowd->getEditableAgent(index);
-    dtPathCorridor& c = ag->corridor;
+    Agent& a = At(index);
+    dtPathCorridor& c = a.corridor;
     // Only a corridor that ends at its target can have that end slid.
-    if (c.getPathCount() == 0 || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->partial ||
-        c.getLastPoly() != ag->targetRef)
+    if (c.getPathCount() == 0 || !a.hasTarget || a.partial || c.getLastPoly() != a.targetRef)
         return false;
-    dtNavMeshQuery* query = m_mesh.detour().query;
-    const dtQueryFilter* filter = m_crowd->getFilter(0);
+    const NavMesh::Detour& d = m_mesh.detour();
     const dtPolyRef last = c.getLastPoly();
-    // A corridor whose polygons went away (a rebuilt tile) is planned afresh.
-    if (!query->isValidPolyRef(last, filter)) return false;
+    if (!d.query->isValidPolyRef(last, &d.filter)) return false;
     // Try the slide first: a blocked one must leave the corridor as it was.
     float slid[3];
     dtPolyRef visited[kSlideVisits];
     int nvisited = 0;
-    if (dtStatusFailed(query->moveAlongSurface(last, c.getTarget(), &point.x, filter, slid, visited,
-                                               &nvisited, kSlideVisits)) ||
+    if (dtStatusFailed(d.query->moveAlongSurface(last, c.getTarget(), &point.x, &d.filter, slid,
+                                                 visited, &nvisited, kSlideVisits)) ||
         nvisited == 0 || nvisited >= kSlideVisits)
         return false;
     const float dx = slid[0] - point.x, dz = slid[2] - point.z;
@@ -140,48 +306,46 @@ bool NavCrowd::MoveTarget(int index, dtPolyRef ref, const Vec3& point) {
     const dtPolyRef reached = visited[nvisited - 1];
     if (reached != ref) {
         float onReached[3];
-        if (dtStatusFailed(query->closestPointOnPoly(reached, &point.x, onReached, nullptr)) ||
+        if (dtStatusFailed(d.query->closestPointOnPoly(reached, &point.x, onReached, nullptr)) ||
             dtVdistSqr(onReached, &point.x) > kTargetSlack * kTargetSlack)
             return false;
     }
-    if (!c.moveTargetPosition(&point.x, query, filter) || c.getLastPoly() != reached) return false;
+    if (!c.moveTargetPosition(&point.x, d.query, &d.filter) || c.getLastPoly() != reached)
+        return false;
     // The slide keeps the height it was given only roughly; end exactly at the point.
     m_scratch.assign(c.getPath(), c.getPath() + c.getPathCount());
     c.setCorridor(&point.x, m_scratch.data(), int(m_scratch.size()));
-    ag->targetRef = reached;
-    dtVcopy(ag->targetPos, &point.x);
+    a.targetRef = reached;
+    dtVcopy(a.targetPos, &point.x);
+    // Steering corners that stop short of the end do not depend on it.
+    if (a.cornerCount < kSteerCorners || (a.cornerFlags[a.cornerCount - 1] & DT_STRAIGHTPATH_END))
+        a.DropCorners();
     return true;
 }
 
 Vec3 NavCrowd::Position(int index) const {
-    const dtCrowdAgent* ag = m_crowd->getAgent(index);
-    return Vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
+    const Agent& a = At(index);
+    return Vec3(a.pos[0], a.pos[1], a.pos[2]);
 }
 
 Vec3 NavCrowd::Velocity(int index) const {
-    const dtCrowdAgent* ag = m_crowd->getAgent(index);
-    return Vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
+    const Agent& a = At(index);
+    return Vec3(a.vel[0], a.vel[1], a.vel[2]);
 }
 
 dtPolyRef NavCrowd::Poly(int index) const {
-    return m_crowd->getAgent(index)->corridor.getFirstPoly();
-}
-
-bool NavCrowd::Pending(int index) const {
-    const unsigned char s = m_crowd->getAgent(index)->targetState;
-    return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-           s == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+    return At(index).corridor.getFirstPoly();
 }
 
 void NavCrowd::Corners(int index, std::vector<Vec3>& out) const {
     out.clear();
-    const dtCrowdAgent* ag = m_crowd->getAgent(index);
-    const dtPathCorridor& c = ag->corridor;
+    const Agent& a = At(index);
+    const dtPathCorridor& c = a.corridor;
     if (c.getPathCount() == 0) return;
     float corners[nav::kMaxCorners * 3];
     int n = 0;
     const dtStatus st = m_mesh.detour().query->findStraightPath(
-        ag->npos, c.getTarget(), c.getPath(), c.getPathCount(), corners, nullptr, nullptr, &n,
+        a.pos, c.getTarget(), c.getPath(), c.getPathCount(), corners, nullptr, nullptr, &n,
         nav::kMaxCorners);
     if (dtStatusFailed(st)) return;
     out.reserve(size_t(n));
@@ -190,13 +354,265 @@ void NavCrowd::Corners(int index, std::vector<Vec3>& out) const {
 }
 
 float NavCrowd::StraightToTarget(int index) const {
-    const dtCrowdAgent* ag = m_crowd->getAgent(index);
-    if (ag->corridor.getPathCount() == 0) return -1;
-    return dtVdist(ag->npos, ag->corridor.getTarget());
+    const Agent& a = At(index);
+    if (a.corridor.getPathCount() == 0) return -1;
+    return dtVdist(a.pos, a.corridor.getTarget());
+}
+
+// A corridor cut because the whole path would not fit is planned on toward
+// the target before the agent reaches the cut, so it never slows for it.
+void NavCrowd::ExtendCutCorridors(float dt) {
+    const NavMesh::Detour& d = m_mesh.detour();
+    for (Agent* a : m_active) {
+        if (!a->hasTarget || !a->partial) continue;
+        a->sinceExtend += dt;
+        if (a->corridor.getPathCount() >= kExtendLookahead || a->sinceExtend < kExtendDelay) continue;
+        a->sinceExtend = 0;
+        const Vec3 from(a->pos[0], a->pos[1], a->pos[2]);
+        const Vec3 target(a->targetPos[0], a->targetPos[1], a->targetPos[2]);
+        const NavMesh::Detour::PathResult found =
+            d.FindPath(a->corridor.getFirstPoly(), from, a->targetRef, target, m_scratch);
+        if (found.count == 0) continue;
+        const int kept = std::min(found.count, kMaxCorridor);
+        const dtPolyRef last = m_scratch[size_t(kept - 1)];
+        const Vec3 end = kept == found.count ? found.end : d.ClosestOnPoly(last, target);
+        a->corridor.setCorridor(&end.x, m_scratch.data(), kept);
+        a->partial = last != a->targetRef;
+        a->DropCorners();
+    }
+}
+
+// The corridor that waited longest gets a local search for a better polygon
+// sequence near its start; one a step keeps the cost flat.
+void NavCrowd::TidyOneCorridor(float dt) {
+    Agent* longest = nullptr;
+    for (Agent* a : m_active) {
+        if (!a->hasTarget) continue;
+        a->sinceTidy += dt;
+        if (a->sinceTidy >= kTidyInterval && (!longest || a->sinceTidy > longest->sinceTidy))
+            longest = a;
+    }
+    if (!longest) return;
+    const NavMesh::Detour& d = m_mesh.detour();
+    if (longest->corridor.optimizePathTopology(d.query, &d.filter)) longest->DropCorners();
+    longest->sinceTidy = 0;
+}
+
+void NavCrowd::FindNeighbours() {
+    const NavMesh::Detour& d = m_mesh.detour();
+    m_gridItems.clear();
+    float farthest = 0;
+    for (const Agent* a : m_active) {
+        m_gridItems.push_back({a->pos[0], a->pos[1], a->pos[2], a->params.height, a->index});
+        farthest = std::max(farthest, a->queryRange);
+    }
+    m_grid.Build(m_gridItems, farthest);
+    for (Agent* a : m_active) {
+        const float range = a->queryRange;
+        // The walls are fetched again once the agent walked a quarter of their range.
+        const float refetch = range * 0.25f;
+        if (!a->wallsFetched || FlatDistSqr(a->pos, a->walls.getCenter()) > refetch * refetch) {
+            a->walls.update(a->corridor.getFirstPoly(), a->pos, range, d.query, &d.filter);
+            a->wallsFetched = true;
+        }
+        a->neighbourCount = 0;
+        m_grid.ForEachNear(a->pos[0], a->pos[2], range, [&](const NeighbourGrid::Item& o) {
+            if (o.id == a->index) return;
+            // One on another floor is no neighbour.
+            if (std::fabs(a->pos[1] - o.y) >= (a->params.height + o.height) * 0.5f) return;
+            const float dx = a->pos[0] - o.x, dz = a->pos[2] - o.z;
+            const float distSqr = dx * dx + dz * dz;
+            if (distSqr > range * range) return;
+            // Insert by distance, keeping the nearest (the nearer of two
+            // as far, the lower index, so the order does not depend on the grid).
+            int at = a->neighbourCount;
+            while (at > 0 && (a->neighbours[at - 1].distSqr > distSqr ||
+                              (a->neighbours[at - 1].distSqr == distSqr &&
+                               a->neighbours[at - 1].index > o.id)))
+                --at;
+            if (at >= kMaxNeighbours) return;
+            const int last = std::min(a->neighbourCount, kMaxNeighbours - 1);
+            for (int k = last; k > at; --k) a->neighbours[k] = a->neighbours[k - 1];
+            a->neighbours[at] = {o.id, distSqr};
+            a->neighbourCount = std::min(a->neighbourCount + 1, kMaxNeighbours);
+        });
+    }
+}
+
+void NavCrowd::FindCorners(Agent& a) {
+    const NavMesh::Detour& d = m_mesh.detour();
+    ++m_cornerSearches;
+    a.cornerCount = a.corridor.findCorners(a.corners, a.cornerFlags, a.cornerPolys, kSteerCorners,
+                                           d.query, &d.filter);
+    if (a.cornerCount > 0) {
+        // A shortcut toward the corner after next, where the mesh between is
+        // open, straightens a corridor that took a detour.
+        dtPolyRef head[kShortcutPolys];
+        const int count = a.corridor.getPathCount();
+        const int kept = std::min(count, kShortcutPolys);
+        std::copy(a.corridor.getPath(), a.corridor.getPath() + kept, head);
+        const float* next = &a.corners[std::min(1, a.cornerCount - 1) * 3];
+        a.corridor.optimizePathVisibility(next, a.optimizeRange, d.query, &d.filter);
+        if (a.corridor.getPathCount() != count ||
+            !std::equal(head, head + kept, a.corridor.getPath())) {
+            ++m_cornerSearches;
+            a.cornerCount = a.corridor.findCorners(a.corners, a.cornerFlags, a.cornerPolys,
+                                                   kSteerCorners, d.query, &d.filter);
+        }
+    }
+    a.cornersHeld = true;
+    a.cornersFirstPoly = a.corridor.getFirstPoly();
+    a.cornersPathCount = a.corridor.getPathCount();
+    dtVcopy(a.cornersFrom, a.pos);
+}
+
+// The desired velocity: toward the next corner, turning early for the one
+// after it, slowing within two radii of the end, and away from neighbours.
+void NavCrowd::Steer(Agent& a) {
+    float dir[3] = {0, 0, 0};
+    float speedScale = 0;
+    if (a.hasTarget && a.cornerCount > 0) {
+        const float* c0 = a.corners;
+        const float* c1 = &a.corners[std::min(1, a.cornerCount - 1) * 3];
+        float to0[3] = {c0[0] - a.pos[0], 0, c0[2] - a.pos[2]};
+        float to1[3] = {c1[0] - a.pos[0], 0, c1[2] - a.pos[2]};
+        const float len0 = dtVlen(to0);
+        const float len1 = dtVlen(to1);
+        if (len1 > 1e-3f) dtVscale(to1, to1, 1.0f / len1);
+        dir[0] = to0[0] - to1[0] * len0 * 0.5f;
+        dir[2] = to0[2] - to1[2] * len0 * 0.5f;
+        const float len = dtVlen(dir);
+        if (len > 1e-6f) dtVscale(dir, dir, 1.0f / len);
+        else dtVset(dir, 0, 0, 0);
+        const float slowDown = a.params.radius * 2.0f;
+        float toGoal = slowDown;
+        if (a.cornerFlags[a.cornerCount - 1] & DT_STRAIGHTPATH_END)
+            toGoal = std::min(std::sqrt(FlatDistSqr(a.pos, &a.corners[(a.cornerCount - 1) * 3])),
+                              slowDown);
+        speedScale = slowDown > 0 ? toGoal / slowDown : 1.0f;
+    }
+    const float speed = a.params.maxSpeed;
+    dtVscale(a.desiredVel, dir, speed * speedScale);
+
+    // Separation: a push away from each neighbour within the query range,
+    // stronger the nearer it is.
+    const float range = a.queryRange;
+    float away[3] = {0, 0, 0};
+    float weights = 0;
+    for (int j = 0; j < a.neighbourCount; ++j) {
+        const Agent& o = At(a.neighbours[j].index);
+        float diff[3] = {a.pos[0] - o.pos[0], 0, a.pos[2] - o.pos[2]};
+        const float distSqr = dtVlenSqr(diff);
+        if (distSqr < 1e-5f || distSqr > range * range) continue;
+        const float dist = std::sqrt(distSqr);
+        const float t = dist / range;
+        const float weight = kSeparationWeight * (1.0f - t * t);
+        dtVmad(away, away, diff, weight / dist);
+        weights += 1.0f;
+    }
+    if (weights > 1e-4f) {
+        dtVmad(a.desiredVel, a.desiredVel, away, 1.0f / weights);
+        const float sq = dtVlenSqr(a.desiredVel);
+        if (sq > speed * speed) dtVscale(a.desiredVel, a.desiredVel, sq > 0 ? speed / std::sqrt(sq) : 0.0f);
+    }
+}
+
+// The velocity actually taken: sampled around the desired one so as not to
+// run into the neighbours or the walls that face the agent.
+void NavCrowd::ChooseVelocity(Agent& a) {
+    if (!(a.params.maxSpeed > 0)) {
+        dtVcopy(a.newVel, a.desiredVel);
+        return;
+    }
+    m_avoidance->reset();
+    for (int j = 0; j < a.neighbourCount; ++j) {
+        const Agent& o = At(a.neighbours[j].index);
+        m_avoidance->addCircle(o.pos, o.params.radius, o.vel, o.desiredVel);
+    }
+    for (int j = 0; j < a.walls.getSegmentCount(); ++j) {
+        const float* s = a.walls.getSegment(j);
+        if (dtTriArea2D(a.pos, s, s + 3) < 0.0f) continue;
+        m_avoidance->addSegment(s, s + 3);
+    }
+    static const dtObstacleAvoidanceParams kParams = AvoidanceParams();
+    m_avoidance->sampleVelocityAdaptive(a.pos, a.params.radius, a.params.maxSpeed, a.vel,
+                                        a.desiredVel, a.newVel, &kParams, nullptr);
+}
+
+// Agents overlapping after their moves are pushed apart, half the overlap
+// each; two on the same spot part sideways to their heading.
+void NavCrowd::PushApartOverlaps() {
+    for (int pass = 0; pass < kOverlapPasses; ++pass) {
+        for (Agent* a : m_active) {
+            dtVset(a->push, 0, 0, 0);
+            float weights = 0;
+            for (int j = 0; j < a->neighbourCount; ++j) {
+                const Agent& o = At(a->neighbours[j].index);
+                float diff[3] = {a->pos[0] - o.pos[0], 0, a->pos[2] - o.pos[2]};
+                const float reach = a->params.radius + o.params.radius;
+                const float distSqr = dtVlenSqr(diff);
+                if (distSqr > reach * reach) continue;
+                const float dist = std::sqrt(distSqr);
+                float share = 0;
+                if (dist < 1e-4f) {
+                    if (a->index > o.index) dtVset(diff, -a->desiredVel[2], 0, a->desiredVel[0]);
+                    else dtVset(diff, a->desiredVel[2], 0, -a->desiredVel[0]);
+                    share = 0.01f;
+                } else {
+                    share = (reach - dist) * 0.5f * kOverlapResolve / dist;
+                }
+                dtVmad(a->push, a->push, diff, share);
+                weights += 1.0f;
+            }
+            if (weights > 1e-4f) dtVscale(a->push, a->push, 1.0f / weights);
+        }
+        for (Agent* a : m_active) dtVadd(a->pos, a->pos, a->push);
+    }
+}
+
+void NavCrowd::MoveOnMesh(Agent& a) {
+    const NavMesh::Detour& d = m_mesh.detour();
+    a.corridor.movePosition(a.pos, d.query, &d.filter);
+    dtVcopy(a.pos, a.corridor.getPos());
+    // Without a path the corridor is only the polygon the agent stands in.
+    if (!a.hasTarget) {
+        a.corridor.reset(a.corridor.getFirstPoly(), a.pos);
+        a.partial = false;
+    }
 }
 
 void NavCrowd::Update(float dt) {
-    m_crowd->update(dt, nullptr);
+    if (!(dt > 0) || !ok()) return;
+    if (m_activeStale) {
+        m_active.clear();
+        for (int i = 0; i < m_capacity; ++i)
+            if (m_agents[size_t(i)].active) m_active.push_back(&m_agents[size_t(i)]);
+        m_activeStale = false;
+    }
+    if (m_active.empty()) return;
+
+    ExtendCutCorridors(dt);
+    TidyOneCorridor(dt);
+    FindNeighbours();
+    for (Agent* a : m_active) {
+        if (!a->hasTarget) a->DropCorners();
+        else if (!a->CornersHold()) FindCorners(*a);
+    }
+    for (Agent* a : m_active) Steer(*a);
+    for (Agent* a : m_active) ChooseVelocity(*a);
+    for (Agent* a : m_active) {
+        // Acceleration is limited by easing toward the chosen velocity.
+        float change[3];
+        dtVsub(change, a->newVel, a->vel);
+        const float most = a->params.maxAcceleration * dt;
+        const float len = dtVlen(change);
+        if (len > most) dtVscale(change, change, most / len);
+        dtVadd(a->vel, a->vel, change);
+        if (dtVlen(a->vel) > kRestSpeed) dtVmad(a->pos, a->pos, a->vel, dt);
+        else dtVset(a->vel, 0, 0, 0);
+    }
+    PushApartOverlaps();
+    for (Agent* a : m_active) MoveOnMesh(*a);
 }
 
 }  // namespace lb

@@ -1,15 +1,27 @@
 #pragma once
-// Internal: the DetourCrowd that steers a scene's agents, with the few
-// operations the navigation system needs. Paths are planned synchronously by
-// the system and handed to the crowd's corridors, so a new destination is
-// followed from the next step on and never waits in the crowd's queue.
+// Internal: the crowd that steers a scene's agents over the navigation mesh.
+//
+// Each agent follows a polygon corridor toward its target, steers for the
+// next corners of that corridor, keeps apart from its neighbours, samples a
+// velocity that avoids them and the nearby walls, and is moved along the mesh
+// surface. The pieces come from Detour (path corridor, local walls, velocity
+// sampler, proximity grid); the step that ties them together is ours, so that
+// an agent's corners are found again only when something they depend on
+// changed (its corridor, the polygon it stands in, or its line to the first
+// corner), not on every step.
+//
+// Paths are planned synchronously by the navigation system and handed to the
+// corridors, so a new destination is followed from the next step on; a cut
+// corridor is extended here, at once, when the agent nears its end.
+#include "NeighbourGrid.h"
 #include "engine/core/Math.h"
 
 #include <DetourNavMesh.h>
 
+#include <memory>
 #include <vector>
 
-class dtCrowd;
+class dtObstacleAvoidanceQuery;
 
 namespace lb {
 
@@ -24,20 +36,22 @@ struct NavAgentParams {
 
 class NavCrowd {
 public:
-    /// The longest polygon corridor an agent can hold; longer paths are cut
-    /// and the crowd plans the rest when the agent nears the cut.
+    /// The longest polygon corridor an agent holds; longer paths are cut and
+    /// the rest is planned when the agent nears the cut.
     static constexpr int kMaxCorridor = 255;
+    /// The most agents a crowd holds.
+    static constexpr int kMaxAgents = 1 << 20;
 
     NavCrowd(const NavMesh& mesh, int capacity);
     ~NavCrowd();
     NavCrowd(const NavCrowd&) = delete;
     NavCrowd& operator=(const NavCrowd&) = delete;
 
-    bool ok() const { return m_crowd != nullptr; }
-    int capacity() const { return m_capacity; }
+    bool ok() const { return m_avoidance != nullptr && m_capacity > 0; }
 
-    /// Adds an agent at `position`, a point on the mesh. -1 when the crowd is full.
-    int Add(const Vec3& position, const NavAgentParams& params);
+    /// Adds an agent at `position`, a point of polygon `ref`, at rest and
+    /// without a path. -1 when the crowd is full.
+    int Add(dtPolyRef ref, const Vec3& position, const NavAgentParams& params);
     void Remove(int index);
     void SetParams(int index, const NavAgentParams& params);
     /// Puts the agent at `position` in polygon `ref`, at rest and without a path.
@@ -59,26 +73,50 @@ public:
     Vec3 Position(int index) const;
     Vec3 Velocity(int index) const;
     dtPolyRef Poly(int index) const;
-    /// True while the crowd re-plans a path in its queue.
-    bool Pending(int index) const;
     /// Straight-line corners from the agent along its corridor, start included.
     void Corners(int index, std::vector<Vec3>& out) const;
     /// Straight-line distance from the agent to its corridor's end: no more
     /// than the length of the corners' path. -1 without a corridor.
     float StraightToTarget(int index) const;
+    /// How many times any agent's steering corners were looked for (they are
+    /// kept between steps while they still hold).
+    long long cornerSearches() const { return m_cornerSearches; }
 
     void Update(float dt);
 
 private:
+    struct Agent;
+
     // Polygons a target's slide may cross; a longer slide is planned afresh.
     static constexpr int kSlideVisits = 16;
     // How near (seen from above) a slide must come to the asked-for target, m.
     static constexpr float kTargetSlack = 1e-3f;
 
+    Agent& At(int index);
+    const Agent& At(int index) const;
+
+    void ExtendCutCorridors(float dt);
+    void TidyOneCorridor(float dt);
+    void FindNeighbours();
+    void FindCorners(Agent& a);
+    void Steer(Agent& a);
+    void ChooseVelocity(Agent& a);
+    void PushApartOverlaps();
+    void MoveOnMesh(Agent& a);
+    bool Grow();
+
     const NavMesh& m_mesh;
-    dtCrowd* m_crowd = nullptr;
+    // One block, so that a step walks the agents in memory order; it grows
+    // by moving them into a block twice the size.
+    std::unique_ptr<Agent[]> m_agents;
     int m_capacity = 0;
+    std::vector<Agent*> m_active;  // this step's agents, in index order
+    bool m_activeStale = true;
+    NeighbourGrid m_grid;
+    std::vector<NeighbourGrid::Item> m_gridItems;  // scratch
+    dtObstacleAvoidanceQuery* m_avoidance = nullptr;
     std::vector<dtPolyRef> m_scratch;
+    long long m_cornerSearches = 0;
 };
 
 }  // namespace lb

@@ -46,7 +46,8 @@ bool NavMeshAgent::hasPath() const {
 }
 
 bool NavMeshAgent::pathPending() const {
-    return hasPath() && m_system->m_crowd->Pending(m_crowdIndex);
+    // Paths are planned when asked for, and a cut one is planned on at once.
+    return false;
 }
 
 std::vector<Vec3> NavMeshAgent::PathCorners() const {

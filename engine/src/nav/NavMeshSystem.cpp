@@ -77,6 +77,10 @@ NavMeshSystem::~NavMeshSystem() {
     m_mesh.reset();
 }
 
+long long NavMeshSystem::cornerSearches() const {
+    return m_crowd ? m_crowd->cornerSearches() : 0;
+}
+
 NavMeshSystem* NavMeshSystem::Of(Scene& scene) {
     return &scene.System<NavMeshSystem>();
 }
@@ -160,11 +164,7 @@ bool NavMeshSystem::Join(NavMeshAgent& agent) {
     if (!d.Nearest(pos, d.PlacementExtents(m_mesh->settings()), ref, onMesh))
         return refuse("its object at " + math::FormatVec3(pos) + " is not on the navigation mesh");
     const NavAgentParams params = ParamsOf(agent, m_mesh->settings(), agent.m_settingsLogged);
-    int index = m_crowd->Add(onMesh, params);
-    if (index < 0) {
-        Grow();
-        index = m_crowd->Add(onMesh, params);
-    }
+    const int index = m_crowd->Add(ref, onMesh, params);
     if (index < 0) return refuse("the crowd has no room for another agent");
     agent.m_crowdIndex = index;
     agent.m_lastPosition = pos;
@@ -176,20 +176,6 @@ bool NavMeshSystem::Join(NavMeshAgent& agent) {
 void NavMeshSystem::Leave(NavMeshAgent& agent) {
     if (agent.m_crowdIndex >= 0 && m_crowd) m_crowd->Remove(agent.m_crowdIndex);
     agent.m_crowdIndex = -1;
-}
-
-void NavMeshSystem::Grow() {
-    auto bigger = std::make_unique<NavCrowd>(*m_mesh, m_crowd->capacity() * 2);
-    if (!bigger->ok()) return;
-    std::vector<std::pair<NavMeshAgent*, Vec3>> placed;
-    for (NavMeshAgent* a : m_agents)
-        if (a->m_crowdIndex >= 0) placed.emplace_back(a, m_crowd->Position(a->m_crowdIndex));
-    m_crowd = std::move(bigger);
-    for (auto& [a, pos] : placed) {
-        a->m_crowdIndex = m_crowd->Add(pos, ParamsOf(*a, m_mesh->settings(), a->m_settingsLogged));
-        if (a->m_crowdIndex >= 0 && a->m_hasTarget && !Plan(*a, a->m_destination))
-            a->m_hasTarget = false;
-    }
 }
 
 bool NavMeshSystem::Slide(NavMeshAgent& agent, const Vec3& target) {

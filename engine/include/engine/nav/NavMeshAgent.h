@@ -46,7 +46,8 @@ public:
     /// True from a successful SetDestination until ResetPath or Warp, arrival
     /// included; false while disabled or off the mesh.
     bool hasPath() const;
-    /// True only while the crowd re-plans a path of its own accord (rare).
+    /// Always false: every path is planned when it is asked for, and the rest
+    /// of a path too long for one corridor is planned at once as well.
     bool pathPending() const;
     /// True when the agent stands on the mesh and moves with the crowd.
     bool isOnNavMesh() const { return m_crowdIndex >= 0; }

@@ -36,6 +36,9 @@ public:
     const NavMesh* mesh() const { return m_mesh.get(); }
     /// Enabled agents of the scene, on the mesh or not.
     size_t agentCount() const { return m_agents.size(); }
+    /// How many times the agents' steering corners were looked for so far;
+    /// the crowd keeps them between steps while they still hold.
+    long long cornerSearches() const;
 
     /// Moves every agent by `dt` seconds of game time. BeforeUpdate calls it
     /// with the frame's deltaTime; a time of 0 (paused) moves nothing.
@@ -61,7 +64,6 @@ private:
     /// The object was moved by someone else: the agent follows it there.
     void FollowObject(NavMeshAgent& agent, const Vec3& position);
     bool Warp(NavMeshAgent& agent, const Vec3& position);
-    void Grow();
     /// Path length left, or a bound that gives the same speed limit.
     float Remaining(NavMeshAgent& agent);
     void UpdateParams(NavMeshAgent& agent, float remaining);

@@ -358,12 +358,14 @@ void PhysicsWorld::Impl::Place(ColliderEntry& e) {
     const btTransform pose(ToBt(s.rotation), ToBt(s.position));
     if (auto* rb = btRigidBody::upcast(e.object.get())) {
         if (e.motion) e.motion->setWorldTransform(pose);
-        if (!e.bodyKey.isKinematic) {
-            // A script put it somewhere: it starts from there.
-            rb->setWorldTransform(pose);
-            rb->setInterpolationWorldTransform(pose);
-            rb->activate(true);
-        }
+        // A kinematic body takes the pose from its motion state at the next
+        // step, which also refreshes its bounds; until then it stands where
+        // it was, and so do its bounds.
+        if (e.bodyKey.isKinematic) return;
+        // A script put it somewhere: it starts from there.
+        rb->setWorldTransform(pose);
+        rb->setInterpolationWorldTransform(pose);
+        rb->activate(true);
     } else {
         e.object->setWorldTransform(pose);
     }
@@ -480,28 +482,23 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 namespace {
-struct TriggerProbe : btBroadphaseAabbCallback {
+// The colliders whose bounds overlap a trigger's and that may report with
+// it: a pair needs a mover in it, and layers that touch.
+struct TriggerNeighbours : btBroadphaseAabbCallback {
     const PhysicsWorld::Impl& world;
-    const ColliderEntry& self;
-    bool found = false;
-    TriggerProbe(const PhysicsWorld::Impl& w, const ColliderEntry& e) : world(w), self(e) {}
+    const ColliderEntry& trigger;
+    std::vector<ColliderEntry*> found;
+    TriggerNeighbours(const PhysicsWorld::Impl& w, const ColliderEntry& t) : world(w), trigger(t) {}
     bool process(const btBroadphaseProxy* proxy) override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == self.object.get()) return true;
-        const ColliderEntry* other = PhysicsWorld::Impl::EntryOf(o);
-        if (other && other->isTrigger && world.Touch(self, *other)) found = true;
-        return !found;
+        if (o == trigger.object.get()) return true;
+        ColliderEntry* other = PhysicsWorld::Impl::EntryOf(o);
+        if (other && (trigger.mover() || other->mover()) && world.Touch(trigger, *other))
+            found.push_back(other);
+        return true;
     }
 };
 }  // namespace
-
-bool PhysicsWorld::Impl::NearTrigger(const ColliderEntry& e) {
-    btVector3 lo, hi;
-    e.object->getCollisionShape()->getAabb(e.object->getWorldTransform(), lo, hi);
-    TriggerProbe probe(*this, e);
-    world.getBroadphase()->aabbTest(lo, hi, probe);
-    return probe.found;
-}
 
 void PhysicsWorld::Impl::ReportContacts() {
     // Collisions: new touching pairs of the solver.
@@ -532,23 +529,26 @@ void PhysicsWorld::Impl::ReportContacts() {
     }
     collisionPairs = std::move(touching);
 
-    // Triggers: what every mover overlaps now.
+    // Triggers: what touches each trigger now, where a mover is one of the
+    // two. A scene has few triggers and may have many movers, so each
+    // trigger asks the broad phase what overlaps its bounds (those of a body
+    // moved by the step cover its whole move) and tests only those.
     std::map<PairKey, Pair> inside;
     for (size_t i = 0; i < entries.size(); ++i) {
-        ColliderEntry& e = *entries[i];
-        if (!e.mover()) continue;
-        // A solid mover only reports triggers: with none near (by the same
-        // bounds the contact test starts from) its test would find nothing
-        // to report, and the narrow phase against floor and walls is spared.
-        if (!e.isTrigger && !NearTrigger(e)) continue;
-        TouchCollector found(e.object.get());
-        world.contactTest(e.object.get(), found);
-        for (const btCollisionObject* o : found.found) {
-            ColliderEntry* other = EntryOf(o);
-            if (!other || (!e.isTrigger && !other->isTrigger) || !Touch(e, *other)) continue;
-            const PairKey key = KeyOf(e, *other);
-            if (e.serial < other->serial) inside[key] = {e.collider, other->collider};
-            else inside[key] = {other->collider, e.collider};
+        ColliderEntry& t = *entries[i];
+        if (!t.isTrigger) continue;
+        btVector3 lo, hi;
+        t.object->getCollisionShape()->getAabb(t.object->getWorldTransform(), lo, hi);
+        TriggerNeighbours near(*this, t);
+        world.getBroadphase()->aabbTest(lo, hi, near);
+        for (ColliderEntry* other : near.found) {
+            const PairKey key = KeyOf(t, *other);
+            if (inside.count(key)) continue;  // two triggers find each other
+            TouchCollector touch(t.object.get());
+            world.contactPairTest(t.object.get(), other->object.get(), touch);
+            if (touch.found.empty()) continue;
+            if (t.serial < other->serial) inside[key] = {t.collider, other->collider};
+            else inside[key] = {other->collider, t.collider};
         }
     }
     struct TriggerEvent {

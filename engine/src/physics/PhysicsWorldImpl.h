@@ -114,8 +114,6 @@ struct PhysicsWorld::Impl {
     Rigidbody* BodyFor(const Collider& c) const;
     void WriteBack();
     void ReportContacts();
-    /// A trigger it may touch lies within the mover's bounds.
-    bool NearTrigger(const ColliderEntry& e);
     void DeliverTrigger(int kind, Collider& a, Collider& b);
     void DeliverCollision(Collider& self, Collider& other, const Vec3& relative, const Vec3& point);
 };

@@ -357,3 +357,86 @@ TEST(CompoundTest, CollidersUnderOneBodyIgnoreEachOtherAndItsTriggerChildSeesThe
 
 }  // namespace
 }  // namespace lb
+
+namespace lb {
+namespace {
+
+using test::PhysicsScene;
+
+// Each kind of thing that can move through a trigger, or a trigger that
+// moves over something still: each reports its enter once and its exit once.
+struct MoverKind {
+    const char* name;
+    // Builds the pair; returns the object that moves, set off from x = -6.
+    GameObject* (*build)(PhysicsScene& w);
+    // Moves it one frame's worth toward x = +6 (scripts and bodies differ).
+    void (*advance)(GameObject& o);
+};
+
+GameObject* DroppedBoxThroughZone(PhysicsScene& w) {
+    w.Box("Zone", {0, 4, 0}, {3, 0.5f, 3}, 0, true);
+    auto* box = w.Box("Mover", {0, 8, 0}, {0.5f, 0.5f, 0.5f});
+    box->gameObject().AddComponent<Rigidbody>()->SetVelocity({0, -12, 0});
+    return &box->gameObject();
+}
+
+GameObject* WalkerThroughZone(PhysicsScene& w) {
+    w.Floor();
+    w.Box("Zone", {0, 1, 0}, {2, 2, 2}, 0, true);
+    GameObject* o = w.Object("Mover", {-6, 1.1f, 0});
+    o->AddComponent<CharacterController>();
+    return o;
+}
+
+GameObject* ZoneOverCrate(PhysicsScene& w) {
+    w.Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    auto* zone = w.Box("Mover", {-6, 0.5f, 0}, {1, 1, 1}, 0, true);
+    zone->gameObject().AddComponent<Rigidbody>()->isKinematic = true;
+    return &zone->gameObject();
+}
+
+GameObject* ZoneThroughZone(PhysicsScene& w) {
+    w.Box("Zone", {0, 0.5f, 0}, {1, 1, 1}, 0, true);
+    auto* zone = w.Sphere("Mover", {-6, 0.5f, 0}, 0.4f, 0, true);
+    zone->gameObject().AddComponent<Rigidbody>()->isKinematic = true;
+    return &zone->gameObject();
+}
+
+void Fall(GameObject&) {}
+void Walk(GameObject& o) { o.GetComponent<CharacterController>()->Move({0.25f, 0, 0}); }
+void Slide(GameObject& o) { o.transform().SetPosition(o.transform().position() + Vec3(0.25f, 0, 0)); }
+
+class TriggerKindsTest : public ::testing::TestWithParam<MoverKind> {};
+
+TEST_P(TriggerKindsTest, EntersOnceAndLeavesOnce) {
+    PhysicsScene w;
+    w.world.time.SetFixedStep(1.f / 60.f);
+    std::vector<std::string> log;
+    GameObject* mover = GetParam().build(w);
+    w.Probe(mover, log);
+    for (int frame = 0; frame < 60; ++frame) {
+        GetParam().advance(*mover);
+        w.world.Frame();
+    }
+    const auto count = [&](const std::string& what) {
+        return std::count_if(log.begin(), log.end(), [&](const std::string& l) {
+            return l.rfind("Mover " + what + " ", 0) == 0;
+        });
+    };
+    EXPECT_EQ(count("enter"), 1);
+    EXPECT_EQ(count("exit"), 1);
+    EXPECT_GE(count("stay"), 1);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front().rfind("Mover enter ", 0), 0u) << log.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TriggerKindsTest,
+    ::testing::Values(MoverKind{"FastFallingBody", DroppedBoxThroughZone, Fall},
+                      MoverKind{"CharacterController", WalkerThroughZone, Walk},
+                      MoverKind{"MovingTriggerOverAStillCrate", ZoneOverCrate, Slide},
+                      MoverKind{"TriggerThroughTrigger", ZoneThroughZone, Slide}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lb

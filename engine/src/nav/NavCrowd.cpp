@@ -81,8 +81,17 @@ float FlatDistSqrToSegment(const float* p, const float* a, const float* b) {
 }  // namespace
 
 struct NavCrowd::Agent {
-    bool active = false;
+    // What the neighbours' loops read of each other comes first, within one
+    // cache line: a step reads it of up to six others per agent, several times.
+    float pos[3] = {};
+    float vel[3] = {};
+    float desiredVel[3] = {};  // where steering and separation would take it
+    float radius = 0.5f;
     int index = 0;
+    bool active = false;
+
+    float newVel[3] = {};  // what avoidance chose
+    float push[3] = {};    // this pass's share of pushing out of overlaps
     NavAgentParams params;
     float queryRange = 2;      // neighbours and walls are looked for this far, m
     float optimizeRange = 10;  // shortcuts are looked for this far ahead, m
@@ -90,12 +99,6 @@ struct NavCrowd::Agent {
     dtPathCorridor corridor;
     dtLocalBoundary walls;
     bool wallsFetched = false;
-
-    float pos[3] = {};
-    float vel[3] = {};
-    float desiredVel[3] = {};  // where steering and separation would take it
-    float newVel[3] = {};      // what avoidance chose
-    float push[3] = {};        // this pass's share of pushing out of overlaps
 
     bool hasTarget = false;
     bool partial = false;  // the corridor was cut short of the target
@@ -199,6 +202,7 @@ bool NavCrowd::Grow() {
                                 from.corridor.getPathCount());
         to.active = true;
         to.params = from.params;
+        to.radius = from.radius;
         to.queryRange = from.queryRange;
         to.optimizeRange = from.optimizeRange;
         dtVcopy(to.vel, from.vel);
@@ -242,6 +246,7 @@ void NavCrowd::Remove(int index) {
 void NavCrowd::SetParams(int index, const NavAgentParams& params) {
     Agent& a = At(index);
     a.params = params;
+    a.radius = params.radius;
     // Look far enough ahead to steer around others at walking speed.
     a.queryRange = std::max(params.radius * 12.0f, 2.0f);
     a.optimizeRange = std::max(params.radius * 30.0f, 10.0f);
@@ -527,7 +532,7 @@ void NavCrowd::ChooseVelocity(Agent& a) {
     m_avoidance->reset();
     for (int j = 0; j < a.neighbourCount; ++j) {
         const Agent& o = At(a.neighbours[j].index);
-        m_avoidance->addCircle(o.pos, o.params.radius, o.vel, o.desiredVel);
+        m_avoidance->addCircle(o.pos, o.radius, o.vel, o.desiredVel);
     }
     for (int j = 0; j < a.walls.getSegmentCount(); ++j) {
         const float* s = a.walls.getSegment(j);
@@ -549,7 +554,7 @@ void NavCrowd::PushApartOverlaps() {
             for (int j = 0; j < a->neighbourCount; ++j) {
                 const Agent& o = At(a->neighbours[j].index);
                 float diff[3] = {a->pos[0] - o.pos[0], 0, a->pos[2] - o.pos[2]};
-                const float reach = a->params.radius + o.params.radius;
+                const float reach = a->radius + o.radius;
                 const float distSqr = dtVlenSqr(diff);
                 if (distSqr > reach * reach) continue;
                 const float dist = std::sqrt(distSqr);

@@ -60,9 +60,24 @@ const std::vector<Component*>& Scene::ComponentsInOrder() {
         m_order.clear();
         m_ofType.clear();
         for (GameObject* r : m_roots) CollectOrder(*r, m_order);
+        m_physicsSteppers.clear();
+        m_updaters.clear();
+        m_lateUpdaters.clear();
+        m_unstarted.clear();
+        for (Component* c : m_order) {
+            if (c->m_steps & Component::kPhysicsStep) m_physicsSteppers.push_back(c);
+            if (c->m_steps & Component::kUpdateStep) m_updaters.push_back(c);
+            if (c->m_steps & Component::kLateUpdateStep) m_lateUpdaters.push_back(c);
+            if (!c->m_started) m_unstarted.push_back(c);
+        }
         m_orderDirty = false;
     }
     return m_order;
+}
+
+const std::vector<Component*>& Scene::Steppers(std::vector<Component*> Scene::*list) {
+    ComponentsInOrder();
+    return this->*list;
 }
 
 GameObject* Scene::FindObject(const std::string& path) const {
@@ -209,18 +224,23 @@ void Scene::BeginFrame() {
 }
 
 void Scene::RunFirstFrameSteps() {
-    const auto& order = ComponentsInOrder();
-    // Copy: a first-frame step may add objects and rebuild the order.
-    std::vector<Component*> list(order.begin(), order.end());
+    // Only the components not started yet are walked; those that start
+    // leave the list. Copy: a first-frame step may add objects and rebuild
+    // the order (and the list with it).
+    const std::vector<Component*> list(Steppers(&Scene::m_unstarted));
+    bool startedAny = false;
     for (Component* c : list) {
         if (c->m_started || !c->m_created || !c->isActiveAndEnabled()) continue;
         c->m_started = true;
-        c->OnFirstFrame();
+        startedAny = true;
+        if (c->m_steps & Component::kFirstFrameStep) c->OnFirstFrame();
     }
+    if (startedAny && !m_orderDirty)
+        std::erase_if(m_unstarted, [](const Component* c) { return c->m_started; });
 }
 
 void Scene::RunPhysicsStep(float dt) {
-    std::vector<Component*> list(ComponentsInOrder());
+    const std::vector<Component*> list(Steppers(&Scene::m_physicsSteppers));
     for (Component* c : list)
         if (c->m_started && c->isActiveAndEnabled()) c->OnPhysicsStep();
     ForEachSystem([dt](SceneSystem& s) { s.PhysicsStep(dt); });
@@ -228,7 +248,7 @@ void Scene::RunPhysicsStep(float dt) {
 
 void Scene::RunUpdate() {
     ForEachSystem([](SceneSystem& s) { s.BeforeUpdate(); });
-    std::vector<Component*> list(ComponentsInOrder());
+    const std::vector<Component*> list(Steppers(&Scene::m_updaters));
     for (Component* c : list)
         if (c->m_started && c->isActiveAndEnabled()) c->OnUpdate();
 }
@@ -277,7 +297,7 @@ void Scene::RunSequences() {
 }
 
 void Scene::RunLateUpdate(float dt) {
-    std::vector<Component*> list(ComponentsInOrder());
+    const std::vector<Component*> list(Steppers(&Scene::m_lateUpdaters));
     for (Component* c : list)
         if (c->m_started && c->isActiveAndEnabled()) c->OnLateUpdate();
     ForEachSystem([dt](SceneSystem& s) { s.LateFrame(dt); });

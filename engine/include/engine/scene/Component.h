@@ -1,7 +1,9 @@
 #pragma once
 #include "engine/sequence/Sequence.h"
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace lb {
 
@@ -97,9 +99,25 @@ public:
         return false;
     }
 
+    /// The per-frame steps a scene may call; a scene calls each only on the
+    /// components whose class has its own, and walks no others.
+    enum LifecycleSteps : uint8_t {
+        kFirstFrameStep = 1,
+        kPhysicsStep = 2,
+        kUpdateStep = 4,
+        kLateUpdateStep = 8,
+        kEveryStep = 15,
+    };
+    /// The steps class T has of its own.
+    template <class T>
+    static constexpr uint8_t StepsOf();
+
 private:
     friend class GameObject;
     friend class Scene;
+    friend class Registry;
+    template <class T, bool>
+    friend struct ComponentStepProbe;
     GameObject* m_gameObject = nullptr;
     const ClassInfo* m_classInfo = nullptr;
     bool m_enabled = true;
@@ -107,6 +125,34 @@ private:
     bool m_started = false;
     bool m_live = false;  // OnEnable delivered and no OnDisable since
     bool m_destroyed = false;
+    uint8_t m_steps = kEveryStep;  // set from the class when it is made by type
 };
+
+/// Looks into T from a class derived from it (its steps are protected): a
+/// step T does not declare is found in Component itself. A final class
+/// cannot be derived from, so it is called for every step.
+template <class T, bool = std::is_final_v<T>>
+struct ComponentStepProbe : T {
+    template <class M>
+    static constexpr bool Own(M) {
+        return !std::is_same_v<M, void (Component::*)()>;
+    }
+    static constexpr uint8_t Steps() {
+        return uint8_t((Own(&ComponentStepProbe::OnFirstFrame) ? Component::kFirstFrameStep : 0) |
+                       (Own(&ComponentStepProbe::OnPhysicsStep) ? Component::kPhysicsStep : 0) |
+                       (Own(&ComponentStepProbe::OnUpdate) ? Component::kUpdateStep : 0) |
+                       (Own(&ComponentStepProbe::OnLateUpdate) ? Component::kLateUpdateStep : 0));
+    }
+};
+
+template <class T>
+struct ComponentStepProbe<T, true> {
+    static constexpr uint8_t Steps() { return Component::kEveryStep; }
+};
+
+template <class T>
+constexpr uint8_t Component::StepsOf() {
+    return ComponentStepProbe<T>::Steps();
+}
 
 }  // namespace lb

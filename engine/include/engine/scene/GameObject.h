@@ -51,6 +51,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->m_steps = Component::StepsOf<T>();
         AddComponent(std::unique_ptr<Component>(std::move(c)));
         return raw;
     }

@@ -190,7 +190,11 @@ public:
         info->name = name;
         info->type = typeid(T);
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-            info->create = [] { return std::unique_ptr<Component>(new T()); };
+            info->create = [] {
+                auto c = std::unique_ptr<Component>(new T());
+                c->m_steps = Component::StepsOf<T>();
+                return c;
+            };
         Schema<T> schema(*info);
         T::Reflect(schema);
         return Add(std::move(info));

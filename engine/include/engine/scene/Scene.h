@@ -171,7 +171,11 @@ private:
     std::vector<GameObject*> m_roots;
     std::vector<Component*> m_order;
     std::unordered_map<std::type_index, std::vector<Component*>> m_ofType;  // by type, from m_order
+    // From m_order: the components that have each per-frame step of their
+    // own, and those not yet started (whatever their class).
+    std::vector<Component*> m_physicsSteppers, m_updaters, m_lateUpdaters, m_unstarted;
     bool m_orderDirty = true;
+    const std::vector<Component*>& Steppers(std::vector<Component*> Scene::*list);
     int m_suspended = 0;
     bool m_started = false;
     bool m_hasDestroyed = false;

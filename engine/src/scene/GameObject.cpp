@@ -20,17 +20,22 @@ void GameObject::SetLayer(int layer) {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &m_transform; t; t = t->parent()) {
-        const GameObject& o = t->gameObject();
-        if (!o.m_activeSelf || o.m_destroyed) return false;
-    }
-    return true;
+    // Asked for every component every step; the walk up the parents is
+    // made again only after something was shown, hidden, moved or destroyed.
+    const uint64_t now = m_scene->activationChanges();
+    if (m_activeAsOf == now) return m_activeInHierarchy;
+    const Transform* parent = m_transform.parent();
+    m_activeInHierarchy =
+        m_activeSelf && !m_destroyed && (!parent || parent->gameObject().activeInHierarchy());
+    m_activeAsOf = now;
+    return m_activeInHierarchy;
 }
 
 void GameObject::SetActive(bool active) {
     if (active == m_activeSelf || m_destroyed) return;
     const bool was = activeInHierarchy();
     m_activeSelf = active;
+    m_scene->NoteActivationChange();
     m_scene->OnActivationChanged(*this, was);
 }
 

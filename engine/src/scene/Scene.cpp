@@ -327,6 +327,7 @@ void Scene::MarkDestroyed(GameObject& object) {
     }
     object.m_destroyed = true;
     m_dead.insert(&object);
+    NoteActivationChange();
 }
 
 void Scene::Destroy(GameObject* object, float delaySeconds) {

@@ -154,6 +154,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (m_parent) std::erase(m_parent->m_children, this);
     else scene.DetachRoot(*m_owner);
     m_parent = parent;
+    scene.NoteActivationChange();
     if (m_parent) m_parent->m_children.push_back(this);
     else scene.AttachRoot(*m_owner);
 

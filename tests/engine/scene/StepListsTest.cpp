@@ -128,3 +128,59 @@ TEST_F(StepListsTest, AComponentMadeByNameFromASceneFileGetsItsSteps) {
 
 }  // namespace
 }  // namespace lb
+
+namespace lb {
+namespace {
+
+// Whether an object is active in the hierarchy is kept between changes;
+// each kind of change must be seen by every object below it, asked before.
+struct ActivityCase {
+    const char* name;
+    void (*change)(Scene& s, GameObject& top, GameObject& middle, GameObject& leaf);
+    bool leafActive;
+};
+
+class HierarchyActivityTest : public ::testing::TestWithParam<ActivityCase> {};
+
+TEST_P(HierarchyActivityTest, EveryObjectBelowSeesTheChange) {
+    lb::test::TestWorld world;
+    Scene& s = world.scene();
+    GameObject* top = s.CreateObject("Top");
+    GameObject* middle = s.CreateObject("Middle", &top->transform());
+    GameObject* leaf = s.CreateObject("Leaf", &middle->transform());
+    ASSERT_TRUE(leaf->activeInHierarchy());  // asked once before the change
+    GetParam().change(s, *top, *middle, *leaf);
+    EXPECT_EQ(leaf->activeInHierarchy(), GetParam().leafActive);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, HierarchyActivityTest,
+    ::testing::Values(
+        ActivityCase{"TopHidden", [](Scene&, GameObject& t, GameObject&, GameObject&) { t.SetActive(false); },
+                     false},
+        ActivityCase{"TopHiddenAndShown",
+                     [](Scene&, GameObject& t, GameObject&, GameObject&) {
+                         t.SetActive(false);
+                         t.SetActive(true);
+                     },
+                     true},
+        ActivityCase{"MovedUnderAHiddenObject",
+                     [](Scene& s, GameObject&, GameObject&, GameObject& l) {
+                         GameObject* hidden = s.CreateObject("Hidden");
+                         hidden->SetActive(false);
+                         l.transform().SetParent(&hidden->transform());
+                     },
+                     false},
+        ActivityCase{"MovedOutFromUnderAHiddenObject",
+                     [](Scene&, GameObject&, GameObject& m, GameObject& l) {
+                         m.SetActive(false);
+                         EXPECT_FALSE(l.activeInHierarchy());
+                         l.transform().SetParent(nullptr);
+                     },
+                     true},
+        ActivityCase{"MiddleDestroyed",
+                     [](Scene& s, GameObject&, GameObject& m, GameObject&) { s.Destroy(&m); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lb

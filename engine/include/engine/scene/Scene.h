@@ -14,7 +14,7 @@
 
 namespace lb {
 
-class Template;
+struct Template;
 
 /// A per-scene service that the frame loop drives (physics world, navigation,
 /// animation, audio). Created on first use with Scene::System<T>().
@@ -110,6 +110,11 @@ public:
     /// turn, a new parent): while it stands still, no world pose has changed.
     uint64_t poseChanges() const { return m_poseChanges; }
     void NotePoseChange() { ++m_poseChanges; }
+    /// Counts changes that may change whether objects are active in the
+    /// hierarchy (shown, hidden, re-parented, destroyed); objects keep their
+    /// answer while it stands still.
+    uint64_t activationChanges() const { return m_activationChanges; }
+    void NoteActivationChange() { ++m_activationChanges; }
 
     /// Profiling: while on, the time each system spends in its steps is
     /// summed from one BeginFrame to the next (the frame profiler reads it).
@@ -197,6 +202,7 @@ private:
     std::vector<SceneSystem*> m_systemOrder;
     bool m_systemOrderDirty = true;
     uint64_t m_poseChanges = 0;
+    uint64_t m_activationChanges = 1;
     bool m_profileSystems = false;
     std::vector<std::pair<const SceneSystem*, double>> m_systemSeconds;
     double& SecondsOf(const SceneSystem* s);

@@ -105,12 +105,12 @@ private:
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_destroyed = false;
-    // activeInHierarchy as of the scene's activation count in m_activeAsOf.
-    mutable bool m_activeInHierarchy = false;
-    mutable uint64_t m_activeAsOf = 0;
     uint64_t m_id;
     Transform m_transform;
     std::vector<std::unique_ptr<Component>> m_components;
+    // activeInHierarchy as of the scene's activation count in m_activeAsOf.
+    mutable uint64_t m_activeAsOf = 0;
+    mutable bool m_activeInHierarchy = false;
 };
 
 template <class T>

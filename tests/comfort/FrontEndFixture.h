@@ -3,6 +3,7 @@
 // components and the comfort settings installed, as the game runs it.
 // Without a display the tests skip, unless LASTBELL_REQUIRE_DISPLAY is set.
 
+#include "ComfortHost.h"
 #include "support/WindowEvents.h"
 #include "game/GameComponents.h"
 #include "game/settings/ComfortSettings.h"
@@ -44,15 +45,11 @@ protected:
 
     /// Opens a `width` × `height` window; false (test skipped or failed) without a display.
     bool Open(int width, int height) {
-        RegisterUiComponents();
-        RegisterGameComponents();
-        RegisterSettingsComponents();
         HostOptions o;
         o.contentDir = LASTBELL_CONTENT_DIR;
         o.headless = false;
-        host = std::make_unique<Host>(o);
+        host = MakeComfortHost(o);
         host->services().comfort = &hooks;
-        ComfortSettings::Install(host->scenes());
         front = std::make_unique<render::FrontEnd>(*host, lb::test::HiddenWindow(width, height));
         std::string error;
         if (!front->Open(error)) {

@@ -32,7 +32,9 @@ TEST(KeyBindings, BindingRefusesWhatIsTakenAndSaysWhy) {
         const KeyBindings::Outcome o = b.Bind(c.action, c.key);
         EXPECT_EQ(o.result, c.result) << c.action << " " << c.key;
         EXPECT_EQ(o.message, c.message) << c.action << " " << c.key;
-        if (c.result != R::Bound) EXPECT_TRUE(b.IsDefault()) << "a refusal changes nothing";
+        if (c.result != R::Bound) {
+            EXPECT_TRUE(b.IsDefault()) << "a refusal changes nothing";
+        }
     }
 }
 

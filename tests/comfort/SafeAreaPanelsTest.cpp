@@ -2,6 +2,7 @@
 // whole screen, cut-outs included, so the world never shows at the edges,
 // while the panel's buttons and texts keep to the safe area as the game's
 // controls do. Without insets the panels are where the level put them.
+#include "ComfortHost.h"
 #include "support/SceneOperations.h"
 #include "game/GameComponents.h"
 #include "game/player/PlayerController.h"
@@ -58,24 +59,10 @@ void ExpectRect(const Rect& got, const Rect& want, const std::string& what) {
     EXPECT_NEAR(got.height, want.height, 1e-2f) << what;
 }
 
-bool Inside(const Rect& r, const Rect& area) {
-    const float e = 1e-2f;
-    return r.x >= area.x - e && r.y >= area.y - e && r.x + r.width <= area.x + area.width + e &&
-           r.y + r.height <= area.y + area.height + e;
-}
-
 class SchoolPanelsFixture : public ::testing::Test {
 protected:
     void Start(Vec2 screen) {
-        RegisterUiComponents();
-        RegisterGameComponents();
-        RegisterSettingsComponents();
-        HostOptions o;
-        o.contentDir = LASTBELL_CONTENT_DIR;
-        o.headless = true;
-        o.screenSize = screen;
-        host = std::make_unique<Host>(o);
-        ComfortSettings::Install(host->scenes());
+        host = test::MakeComfortHost(test::HeadlessContent(screen));
         ASSERT_TRUE(host->scenes().LoadNow("School"));
         Frames(2);
     }
@@ -158,7 +145,7 @@ TEST_P(SchoolPanelsTest, BackdropsCoverTheScreenAndControlsKeepToTheSafeArea) {
         CollectControls(panel->transform(), backdrop, controls);
         for (GameObject* o : controls) {
             const Rect r = o->GetComponent<RectTransform>()->ScreenRect();
-            EXPECT_TRUE(Inside(r, safe)) << o->name() << " at " << r.x << "," << r.y << " " << r.width << "x"
+            EXPECT_TRUE(test::RectWithin(r, safe)) << o->name() << " at " << r.x << "," << r.y << " " << r.width << "x"
                                          << r.height << " leaves the safe area";
         }
         Show(c.panel, false);

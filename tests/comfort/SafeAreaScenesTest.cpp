@@ -2,6 +2,7 @@
 // notched screen: their backgrounds, vignettes and fades reach the screen's
 // edges, cut-outs included, while buttons and texts keep to the safe area.
 // Without insets every element is where the scene put it.
+#include "ComfortHost.h"
 #include "game/GameComponents.h"
 #include "game/settings/ComfortSettings.h"
 #include "game/settings/SettingsRegistration.h"
@@ -87,25 +88,11 @@ bool SameRect(const Rect& a, const Rect& b) {
            std::abs(a.width - b.width) <= e && std::abs(a.height - b.height) <= e;
 }
 
-bool Within(const Rect& r, const Rect& area) {
-    const float e = 1e-2f;
-    return r.x >= area.x - e && r.y >= area.y - e && r.x + r.width <= area.x + area.width + e &&
-           r.y + r.height <= area.y + area.height + e;
-}
-
 /// One scene on a headless host with the game's components, as the game loads it.
 class SceneOnScreen {
 public:
     SceneOnScreen(const std::string& name, Vec2 screen) {
-        RegisterUiComponents();
-        RegisterGameComponents();
-        RegisterSettingsComponents();
-        HostOptions o;
-        o.contentDir = LASTBELL_CONTENT_DIR;
-        o.headless = true;
-        o.screenSize = screen;
-        m_host = std::make_unique<Host>(o);
-        ComfortSettings::Install(m_host->scenes());
+        m_host = test::MakeComfortHost(test::HeadlessContent(screen));
         loaded = m_host->scenes().LoadNow(name);
     }
 
@@ -147,7 +134,7 @@ void ExpectInsideSafeArea(SceneOnScreen& s, const Rect& safe, const char* what) 
         RectTransform* rt = c->gameObject().template GetComponent<RectTransform>();
         ASSERT_NE(rt, nullptr) << PathOf(c->gameObject());
         const Rect r = rt->ScreenRect();
-        EXPECT_TRUE(Within(r, safe)) << what << " " << PathOf(c->gameObject()) << " at "
+        EXPECT_TRUE(game::test::RectWithin(r, safe)) << what << " " << PathOf(c->gameObject()) << " at "
                                      << Describe(r) << " leaves the safe area " << Describe(safe);
     }
 }

@@ -2,6 +2,7 @@
 // settings: the stick fixed (as the level was made) or floating, the
 // on-screen controls' size, and the look stick's inverted "Mouse Y". The
 // pointer goes through the UI's routing, as a finger would.
+#include "ComfortHost.h"
 #include "support/SceneOperations.h"
 #include "game/GameComponents.h"
 #include "game/controls/ButtonControll.h"
@@ -39,15 +40,7 @@ constexpr Vec2 kPauseButton{50, 675};
 class SchoolTouchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterUiComponents();
-        RegisterGameComponents();
-        RegisterSettingsComponents();
-        HostOptions o;
-        o.contentDir = LASTBELL_CONTENT_DIR;
-        o.headless = true;
-        o.screenSize = {1280, 720};
-        host = std::make_unique<Host>(o);
-        ComfortSettings::Install(host->scenes());
+        host = test::MakeComfortHost(test::HeadlessContent({1280, 720}));
     }
 
     /// Stores `settings` the way the settings window does, then plays School past its intro.

@@ -15,6 +15,8 @@ namespace {
 
 // Corners an agent steers by: the next one and those after it.
 constexpr int kSteerCorners = 4;
+// Agents the first block holds.
+constexpr int kFirstBlock = 64;
 // Nearest other agents each one keeps apart from and avoids.
 constexpr int kMaxNeighbours = 6;
 // Wall segments the local boundary keeps.
@@ -167,7 +169,7 @@ const NavCrowd::Agent& NavCrowd::At(int index) const {
     return m_agents[size_t(index)];
 }
 
-NavCrowd::NavCrowd(const NavMesh& mesh, int capacity) : m_mesh(mesh) {
+NavCrowd::NavCrowd(const NavMesh& mesh, int agents) : m_mesh(mesh) {
     m_avoidance = dtAllocObstacleAvoidanceQuery();
     if (!m_avoidance || !m_avoidance->init(kMaxNeighbours, kMaxWallSegments)) {
         dtFreeObstacleAvoidanceQuery(m_avoidance);
@@ -175,7 +177,7 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int capacity) : m_mesh(mesh) {
         return;
     }
     if (!Grow()) return;
-    while (m_capacity < capacity && Grow()) {}
+    while (m_capacity < agents && Grow()) {}
 }
 
 NavCrowd::~NavCrowd() {
@@ -183,7 +185,7 @@ NavCrowd::~NavCrowd() {
 }
 
 bool NavCrowd::Grow() {
-    const int capacity = m_capacity == 0 ? 64 : std::min(m_capacity * 2, kMaxAgents);
+    const int capacity = m_capacity == 0 ? kFirstBlock : std::min(m_capacity * 2, kMaxAgents);
     if (capacity <= m_capacity) return false;
     auto agents = std::make_unique<Agent[]>(size_t(capacity));
     for (int i = 0; i < capacity; ++i) {

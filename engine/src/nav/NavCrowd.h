@@ -42,7 +42,8 @@ public:
     /// The most agents a crowd holds.
     static constexpr int kMaxAgents = 1 << 20;
 
-    NavCrowd(const NavMesh& mesh, int capacity);
+    /// Room for `agents` at first; the crowd grows when more are added.
+    NavCrowd(const NavMesh& mesh, int agents);
     ~NavCrowd();
     NavCrowd(const NavCrowd&) = delete;
     NavCrowd& operator=(const NavCrowd&) = delete;

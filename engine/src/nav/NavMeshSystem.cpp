@@ -14,7 +14,6 @@
 namespace lb {
 namespace {
 
-constexpr int kFirstCrowdSize = 64;
 // An object further than this from where its agent left it was moved by a script.
 constexpr float kMovedThreshold = 1e-3f;
 // An agent this close to where it should stop counts as arrived; the crowd's
@@ -89,9 +88,7 @@ bool NavMeshSystem::Build(const NavGeometry& geometry, const NavMeshSettings& se
                           std::string& error) {
     auto mesh = NavMesh::Build(geometry, settings, error);
     if (!mesh) return false;
-    int capacity = kFirstCrowdSize;
-    while (size_t(capacity) < m_agents.size()) capacity *= 2;
-    auto crowd = std::make_unique<NavCrowd>(*mesh, capacity);
+    auto crowd = std::make_unique<NavCrowd>(*mesh, int(m_agents.size()));
     if (!crowd->ok()) {
         error = "navigation mesh: could not set up the crowd of agents";
         return false;

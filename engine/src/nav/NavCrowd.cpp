@@ -531,17 +531,22 @@ void NavCrowd::ChooseVelocity(Agent& a) {
         dtVcopy(a.newVel, a.desiredVel);
         return;
     }
+    static const dtObstacleAvoidanceParams kParams = AvoidanceParams();
     m_avoidance->reset();
     for (int j = 0; j < a.neighbourCount; ++j) {
         const Agent& o = At(a.neighbours[j].index);
         m_avoidance->addCircle(o.pos, o.radius, o.vel, o.desiredVel);
     }
+    // A sample's score counts a wall hit at twice its time, and only one
+    // sooner than the horizon: a wall farther than half of what the agent can
+    // walk in that time (samples keep to the top speed) scores nothing.
+    const float reach = (a.params.maxSpeed + 0.01f) * kParams.horizTime * 0.5f;
     for (int j = 0; j < a.walls.getSegmentCount(); ++j) {
         const float* s = a.walls.getSegment(j);
         if (dtTriArea2D(a.pos, s, s + 3) < 0.0f) continue;
+        if (FlatDistSqrToSegment(a.pos, s, s + 3) > reach * reach) continue;
         m_avoidance->addSegment(s, s + 3);
     }
-    static const dtObstacleAvoidanceParams kParams = AvoidanceParams();
     m_avoidance->sampleVelocityAdaptive(a.pos, a.params.radius, a.params.maxSpeed, a.vel,
                                         a.desiredVel, a.newVel, &kParams, nullptr);
 }

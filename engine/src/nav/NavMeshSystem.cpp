@@ -117,10 +117,27 @@ void NavMeshSystem::Unregister(NavMeshAgent& agent) {
 
 namespace {
 
+bool Usable(float v, bool inRange) { return inRange && std::isfinite(v); }
+
 // The agent's settings as the crowd can use them; a bad value is logged
 // once and replaced.
+
 NavAgentParams ParamsOf(NavMeshAgent& agent, const NavMeshSettings& mesh, bool& logged) {
     NavAgentParams p;
+    // Asked for every agent every frame: the usual case takes the values as
+    // they are, without the machinery that names a bad one.
+    if (Usable(agent.radius, agent.radius > 0 && agent.radius <= 50) &&
+        Usable(agent.height, agent.height > 0 && agent.height <= 100) &&
+        Usable(agent.speed, agent.speed >= 0) &&
+        Usable(agent.acceleration, agent.acceleration >= 0) &&
+        Usable(agent.stoppingDistance, agent.stoppingDistance >= 0) &&
+        Usable(agent.angularSpeed, true)) {
+        p.radius = agent.radius;
+        p.height = agent.height;
+        p.maxSpeed = agent.speed;
+        p.maxAcceleration = agent.acceleration;
+        return p;
+    }
     std::string bad;
     auto take = [&](const char* name, float v, bool ok, float fallback) {
         if (ok && std::isfinite(v)) return v;

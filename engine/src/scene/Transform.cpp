@@ -20,15 +20,36 @@ void Transform::MarkWorldStale() {
     for (Transform* c : m_children) c->MarkWorldStale();
 }
 
+namespace {
+
+// translate(p) * mat4_cast(q) * scale(s), built directly. The products that
+// the general form spends on the zeros and ones of those matrices add
+// nothing, so the result is the same, bit for bit, for any finite pose.
+Mat4 ComposeLocal(const Vec3& p, const Quat& q, const Vec3& s) {
+    const glm::mat3 r = glm::mat3_cast(q);
+    return Mat4(Vec4(r[0] * s.x, 0.0f), Vec4(r[1] * s.y, 0.0f), Vec4(r[2] * s.z, 0.0f),
+                Vec4(p, 1.0f));
+}
+
+// parent * local for two such poses (bottom row 0 0 0 1): the general
+// product's sums in the same order, without the terms that are zero.
+Mat4 ComposeAffine(const Mat4& a, const Mat4& b) {
+    Mat4 m;
+    for (int c = 0; c < 3; ++c) m[c] = a[0] * b[c][0] + a[1] * b[c][1] + a[2] * b[c][2];
+    m[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+    return m;
+}
+
+}  // namespace
+
 void Transform::UpdateWorld() const {
     if (!m_worldStale) return;
     // The same products, in the same order, as composing up the chain on
     // every call: cached values are bit for bit what a fresh walk gives.
-    const Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) *
-                       glm::mat4_cast(m_localRotation) * glm::scale(Mat4(1.0f), m_localScale);
+    const Mat4 local = ComposeLocal(m_localPosition, m_localRotation, m_localScale);
     if (m_parent) {
         m_parent->UpdateWorld();
-        m_world = m_parent->m_world * local;
+        m_world = ComposeAffine(m_parent->m_world, local);
         m_worldRotation = glm::normalize(m_parent->m_worldRotation * m_localRotation);
         m_worldScale = m_parent->m_worldScale * m_localScale;
     } else {
@@ -37,6 +58,7 @@ void Transform::UpdateWorld() const {
         m_worldScale = m_localScale;
     }
     m_worldStale = false;
+    m_inverseStale = true;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -57,7 +79,17 @@ Mat4 Transform::localToWorldMatrix() const {
     return m_world;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    UpdateWorld();
+    // Kept until the world pose changes: every child placed in world space
+    // asks its parent for it, and a parent seldom moves.
+    if (m_inverseStale) {
+        if (!m_worldInverse) m_worldInverse = std::make_unique<Mat4>();
+        *m_worldInverse = glm::inverse(m_world);
+        m_inverseStale = false;
+    }
+    return *m_worldInverse;
+}
 
 Vec3 Transform::position() const {
     if (!m_parent) return m_localPosition;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace lb {
@@ -138,6 +139,7 @@ protected:
             (void)t->rotation();
             (void)t->lossyScale();
             (void)t->localToWorldMatrix();
+            (void)t->worldToLocalMatrix();
         }
     }
     void ExpectFresh(const Transform& t) {
@@ -148,6 +150,11 @@ protected:
         for (int col = 0; col < 4; ++col) ExpectNear(Vec3(got[col]), Vec3(want[col]), 1e-4f);
         EXPECT_LT(math::Angle(t.rotation(), glm::normalize(ComposedRotation(t))), 0.01f);
         ExpectNear(t.TransformPoint({0, 0, 1}), Vec3(want * Vec4(0, 0, 1, 1)), 1e-4f);
+        const Mat4 inverse = glm::inverse(want);
+        const Mat4 gotInverse = t.worldToLocalMatrix();
+        for (int col = 0; col < 4; ++col)
+            ExpectNear(Vec3(gotInverse[col]), Vec3(inverse[col]), 1e-4f);
+        ExpectNear(t.InverseTransformPoint({2, -1, 3}), Vec3(inverse * Vec4(2, -1, 3, 1)), 1e-4f);
     }
     Transform *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
 };
@@ -159,6 +166,31 @@ TEST_P(CachedWorldPoseTest, EveryObjectReadsItsPoseAfreshAfterTheChange) {
     ReadAll();
     a->Translate({0, 0, 5}, Space::World);
     for (Transform* t : {a, b, c, d}) ExpectFresh(*t);
+}
+
+// The cached world matrix skips the products with the zeros and ones of a
+// pose; it must still be exactly the general product, whatever the pose.
+TEST_F(TransformTest, WorldMatrixIsTheGeneralProductBitForBit) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-50, 50), angle(-180, 180), scale(0.1f, 4);
+    Transform* chain[4] = {};
+    for (int i = 0; i < 4; ++i)
+        chain[i] = &scene().CreateObject("T" + std::to_string(i), i ? chain[i - 1] : nullptr)->transform();
+    for (int round = 0; round < 50; ++round) {
+        for (Transform* t : chain) {
+            t->SetLocalPosition({pos(rng), pos(rng), pos(rng)});
+            t->SetLocalEulerAngles({angle(rng), angle(rng), angle(rng)});
+            t->SetLocalScale({scale(rng), scale(rng), scale(rng)});
+        }
+        for (Transform* t : chain) {
+            const Mat4 want = ComposedWorld(*t);
+            const Mat4 got = t->localToWorldMatrix();
+            for (int col = 0; col < 4; ++col)
+                for (int row = 0; row < 4; ++row)
+                    ASSERT_EQ(got[col][row], want[col][row])
+                        << t->gameObject().name() << " round " << round << " [" << col << "][" << row << "]";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Math.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,9 @@ private:
     mutable Quat m_worldRotation{1, 0, 0, 0};
     mutable Vec3 m_worldScale{1, 1, 1};
     mutable bool m_worldStale = true;
+    mutable bool m_inverseStale = true;
+    // The inverse of m_world, made when first asked for.
+    mutable std::unique_ptr<Mat4> m_worldInverse;
 };
 
 }  // namespace lb

@@ -45,10 +45,12 @@ constexpr float kSeparationWeight = 2.0f;
 // Below this an agent's speed counts as none, m/s.
 constexpr float kRestSpeed = 1e-4f;
 
-// Velocity sampling around the desired velocity: 5 directions, 2 rings, 2
-// refinements, 22 samples an agent. Good enough to pass another agent in a
-// corridor; measured on the stress yard with 1,000 enemies it costs about 8%
-// less than 7/2/3, and 5/2/1 leaves an agent jittering at an unreachable goal.
+// Velocity sampling around the desired velocity: 6 directions, 1 ring, 2
+// refinements, 14 samples an agent. Measured on the stress yard with 1,000
+// enemies: 5/2/2 (22 samples) cost 7% more of the whole frame for no
+// difference in the chase, 7/2/3 more still; 5/2/1 leaves an agent
+// jittering at an unreachable goal, and 5/1/2 does that and nearly stops
+// some walkers in a dense block.
 dtObstacleAvoidanceParams AvoidanceParams() {
     dtObstacleAvoidanceParams p{};
     p.velBias = 0.5f;
@@ -58,8 +60,8 @@ dtObstacleAvoidanceParams AvoidanceParams() {
     p.weightToi = 2.5f;
     p.horizTime = 2.5f;
     p.gridSize = 33;
-    p.adaptiveDivs = 5;
-    p.adaptiveRings = 2;
+    p.adaptiveDivs = 6;
+    p.adaptiveRings = 1;
     p.adaptiveDepth = 2;
     return p;
 }

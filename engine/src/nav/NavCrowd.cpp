@@ -407,8 +407,7 @@ void NavCrowd::TidyOneCorridor(float dt) {
     longest->sinceTidy = 0;
 }
 
-void NavCrowd::FindNeighbours() {
-    const NavMesh::Detour& d = m_mesh.detour();
+void NavCrowd::BuildNeighbourGrid() {
     m_gridItems.clear();
     float farthest = 0;
     for (const Agent* a : m_active) {
@@ -416,36 +415,38 @@ void NavCrowd::FindNeighbours() {
         farthest = std::max(farthest, a->queryRange);
     }
     m_grid.Build(m_gridItems, farthest);
-    for (Agent* a : m_active) {
-        const float range = a->queryRange;
-        // The walls are fetched again once the agent walked a quarter of their range.
-        const float refetch = range * 0.25f;
-        if (!a->wallsFetched || FlatDistSqr(a->pos, a->walls.getCenter()) > refetch * refetch) {
-            a->walls.update(a->corridor.getFirstPoly(), a->pos, range, d.query, &d.filter);
-            a->wallsFetched = true;
-        }
-        a->neighbourCount = 0;
-        m_grid.ForEachNear(a->pos[0], a->pos[2], range, [&](const NeighbourGrid::Item& o) {
-            if (o.id == a->index) return;
-            // One on another floor is no neighbour.
-            if (std::fabs(a->pos[1] - o.y) >= (a->params.height + o.height) * 0.5f) return;
-            const float dx = a->pos[0] - o.x, dz = a->pos[2] - o.z;
-            const float distSqr = dx * dx + dz * dz;
-            if (distSqr > range * range) return;
-            // Insert by distance, keeping the nearest (the nearer of two
-            // as far, the lower index, so the order does not depend on the grid).
-            int at = a->neighbourCount;
-            while (at > 0 && (a->neighbours[at - 1].distSqr > distSqr ||
-                              (a->neighbours[at - 1].distSqr == distSqr &&
-                               a->neighbours[at - 1].index > o.id)))
-                --at;
-            if (at >= kMaxNeighbours) return;
-            const int last = std::min(a->neighbourCount, kMaxNeighbours - 1);
-            for (int k = last; k > at; --k) a->neighbours[k] = a->neighbours[k - 1];
-            a->neighbours[at] = {o.id, distSqr};
-            a->neighbourCount = std::min(a->neighbourCount + 1, kMaxNeighbours);
-        });
+}
+
+void NavCrowd::FindNeighbours(Agent& a) {
+    const NavMesh::Detour& d = m_mesh.detour();
+    const float range = a.queryRange;
+    // The walls are fetched again once the agent walked a quarter of their range.
+    const float refetch = range * 0.25f;
+    if (!a.wallsFetched || FlatDistSqr(a.pos, a.walls.getCenter()) > refetch * refetch) {
+        a.walls.update(a.corridor.getFirstPoly(), a.pos, range, d.query, &d.filter);
+        a.wallsFetched = true;
     }
+    a.neighbourCount = 0;
+    m_grid.ForEachNear(a.pos[0], a.pos[2], range, [&](const NeighbourGrid::Item& o) {
+        if (o.id == a.index) return;
+        // One on another floor is no neighbour.
+        if (std::fabs(a.pos[1] - o.y) >= (a.params.height + o.height) * 0.5f) return;
+        const float dx = a.pos[0] - o.x, dz = a.pos[2] - o.z;
+        const float distSqr = dx * dx + dz * dz;
+        if (distSqr > range * range) return;
+        // Insert by distance, keeping the nearest (the nearer of two
+        // as far, the lower index, so the order does not depend on the grid).
+        int at = a.neighbourCount;
+        while (at > 0 && (a.neighbours[at - 1].distSqr > distSqr ||
+                          (a.neighbours[at - 1].distSqr == distSqr &&
+                           a.neighbours[at - 1].index > o.id)))
+            --at;
+        if (at >= kMaxNeighbours) return;
+        const int last = std::min(a.neighbourCount, kMaxNeighbours - 1);
+        for (int k = last; k > at; --k) a.neighbours[k] = a.neighbours[k - 1];
+        a.neighbours[at] = {o.id, distSqr};
+        a.neighbourCount = std::min(a.neighbourCount + 1, kMaxNeighbours);
+    });
 }
 
 void NavCrowd::FindCorners(Agent& a) {
@@ -607,12 +608,15 @@ void NavCrowd::Update(float dt) {
 
     ExtendCutCorridors(dt);
     TidyOneCorridor(dt);
-    FindNeighbours();
+    BuildNeighbourGrid();
+    // Looking around and steering in one pass over the agents: both read
+    // only positions, which hold until the agents move below.
     for (Agent* a : m_active) {
+        FindNeighbours(*a);
         if (!a->hasTarget) a->DropCorners();
         else if (!a->CornersHold()) FindCorners(*a);
+        Steer(*a);
     }
-    for (Agent* a : m_active) Steer(*a);
     for (Agent* a : m_active) ChooseVelocity(*a);
     for (Agent* a : m_active) {
         // Acceleration is limited by easing toward the chosen velocity.

@@ -98,7 +98,8 @@ private:
 
     void ExtendCutCorridors(float dt);
     void TidyOneCorridor(float dt);
-    void FindNeighbours();
+    void BuildNeighbourGrid();
+    void FindNeighbours(Agent& a);
     void FindCorners(Agent& a);
     void Steer(Agent& a);
     void ChooseVelocity(Agent& a);

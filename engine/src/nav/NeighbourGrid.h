@@ -1,10 +1,14 @@
 #pragma once
 // Internal: finds the agents near a point, seen from above.
 //
-// Rebuilt every step from the agents' positions: they are hashed by cell
-// and sorted into one array by bucket, so a query reads a few short runs of
-// that array instead of chasing lists through memory. Cells are at least as
-// wide as the farthest anyone looks, so a query reads at most 3 x 3 cells.
+// Rebuilt every step from the agents' positions: a dense grid over the
+// ground they cover, its cells in rows, the items sorted into one array by
+// cell. A query reads one contiguous run of that array per row of cells it
+// touches, instead of chasing lists through memory. Cells are half as wide
+// as the farthest anyone looks, so a query reads at most 5 rows of 5 cells,
+// about two thirds of the ground that 3 x 3 cells as wide as the range cover.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,39 +27,36 @@ public:
 
     /// Calls `visit(item)` for each item within `range` (seen from above,
     /// range <= maxRange) of (x, z), each once; an item is looked at only if
-    /// it shares a bucket with a cell the range touches, so `visit` gets
+    /// its cell is touched by the square around the range, so `visit` gets
     /// farther ones too, and checks the distance itself.
     template <class Visit>
     void ForEachNear(float x, float z, float range, Visit&& visit) const {
         if (m_sorted.empty()) return;
         if (!(range <= m_maxRange)) range = m_maxRange;
-        const int x0 = CellOf(x - range), x1 = CellOf(x + range);
-        const int z0 = CellOf(z - range), z1 = CellOf(z + range);
-        uint32_t seen[9];
-        int nseen = 0;
-        for (int cz = z0; cz <= z1; ++cz)
-            for (int cx = x0; cx <= x1; ++cx) {
-                const uint32_t b = Bucket(cx, cz);
-                bool again = false;
-                for (int k = 0; k < nseen; ++k) again = again || seen[k] == b;
-                if (again) continue;
-                if (nseen < 9) seen[nseen++] = b;
-                for (uint32_t i = m_start[b]; i < m_start[b + 1]; ++i) visit(m_sorted[i]);
-            }
+        const int x0 = Column(x - range), x1 = Column(x + range);
+        const int z0 = Row(z - range), z1 = Row(z + range);
+        if (x1 < 0 || x0 >= m_columns || z1 < 0 || z0 >= m_rows) return;
+        const int from = std::max(x0, 0), to = std::min(x1, m_columns - 1);
+        for (int cz = std::max(z0, 0); cz <= std::min(z1, m_rows - 1); ++cz) {
+            const size_t row = size_t(cz) * size_t(m_columns);
+            const uint32_t end = m_start[row + size_t(to) + 1];
+            for (uint32_t i = m_start[row + size_t(from)]; i < end; ++i) visit(m_sorted[i]);
+        }
     }
 
 private:
-    int CellOf(float v) const;
-    uint32_t Bucket(int cx, int cz) const {
-        const uint32_t h = uint32_t(cx) * 73856093u ^ uint32_t(cz) * 19349663u;
-        return h & m_mask;
-    }
+    // Cell coordinates of a position; outside the grid they run past its
+    // edges (-1, or the count), which the query clips.
+    int Column(float x) const { return Cell((x - m_minX) * m_invCell, m_columns); }
+    int Row(float z) const { return Cell((z - m_minZ) * m_invCell, m_rows); }
+    static int Cell(float scaled, int count);
 
     float m_maxRange = 0;
+    float m_minX = 0, m_minZ = 0;
     float m_invCell = 1;
-    uint32_t m_mask = 0;
-    std::vector<uint32_t> m_start;  // per bucket, into m_sorted; one more at the end
-    std::vector<uint32_t> m_bucketOf;  // scratch for Build
+    int m_columns = 0, m_rows = 0;
+    std::vector<uint32_t> m_start;     // per cell, row by row, into m_sorted; one more at the end
+    std::vector<uint32_t> m_cellOf;    // scratch for Build
     std::vector<uint32_t> m_fill;      // scratch for Build
     std::vector<Item> m_sorted;
 };

@@ -50,13 +50,28 @@ struct NavMesh::Detour {
                  bool* overPoly = nullptr) const {
         ref = 0;
         if (!nav::IsSanePoint(p) || !nav::IsSanePoint(half)) return false;
+        // Every chaser looks for the mesh under the same player in a frame:
+        // the last few answers are kept (the mesh and filter never change
+        // once built, so an answer holds for the same question).
+        for (const NearestAnswer& a : m_recentNearest)
+            if (a.used && a.p == p && a.half == half) {
+                ref = a.ref;
+                if (ref == 0) return false;
+                point = a.point;
+                if (overPoly) *overPoly = a.over;
+                return true;
+            }
         const float c[3] = {p.x, p.y, p.z};
         const float e[3] = {half.x, half.y, half.z};
         float out[3] = {p.x, p.y, p.z};
         bool over = false;
         const dtStatus st = query->findNearestPoly(c, e, &filter, &ref, out, &over);
-        if (dtStatusFailed(st) || ref == 0) return false;
-        point = Vec3(out[0], out[1], out[2]);
+        if (dtStatusFailed(st)) ref = 0;
+        NearestAnswer& keep = m_recentNearest[m_nextNearest];
+        m_nextNearest = (m_nextNearest + 1) % kRecentNearest;
+        keep = {true, p, half, ref, Vec3(out[0], out[1], out[2]), over};
+        if (ref == 0) return false;
+        point = keep.point;
         if (overPoly) *overPoly = over;
         return true;
     }
@@ -137,6 +152,18 @@ struct NavMesh::Detour {
     static Vec3 DestinationExtents(const NavMeshSettings& s) {
         return Vec3(5.0f, std::fmax(4.0f, 2.0f * s.agentHeight), 5.0f);
     }
+
+private:
+    struct NearestAnswer {
+        bool used = false;
+        Vec3 p{0.f}, half{0.f};
+        dtPolyRef ref = 0;
+        Vec3 point{0.f};
+        bool over = false;
+    };
+    static constexpr int kRecentNearest = 4;
+    mutable NearestAnswer m_recentNearest[kRecentNearest];
+    mutable int m_nextNearest = 0;
 };
 
 }  // namespace lb

@@ -336,7 +336,10 @@ void PhysicsWorld::Impl::Build(ColliderEntry& e) {
                                   : btCollisionObject::CF_STATIC_OBJECT;
         if (e.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         obj->setCollisionFlags(flags);
-        if (e.isCharacter) obj->setActivationState(DISABLE_DEACTIVATION);
+        // A static collider sleeps as Bullet's static bodies do: the step
+        // then leaves its bounds alone (they change only when it is moved,
+        // and Place updates them).
+        obj->setActivationState(e.isCharacter ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         obj->setUserPointer(&e);
         world.addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter,
                                  btBroadphaseProxy::AllFilter);

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace lb {
 namespace {
@@ -179,6 +182,46 @@ TEST(NavMeshBuildTest, AFloorTooNarrowForTheAgentGivesNoMesh) {
     std::string error;
     EXPECT_EQ(NavMesh::Build(b.geometry(), {}, error), nullptr);
     EXPECT_NE(error.find("radius 0.5"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace lb
+
+namespace lb {
+namespace {
+
+// The mesh keeps its last few nearest-polygon answers; asked in any order,
+// with the same point under boxes of other sizes and with points off the
+// mesh in between, it must answer as a mesh asked each question first.
+TEST(NavMeshBuildTest, RepeatedQuestionsGetTheAnswersOfFreshOnes) {
+    NavGeometryBuilder b;
+    b.Floor(-10, -10, 10, 10).Box({0, 0.5f, 0}, {4, 1, 4}, NavArea::Obstacle);
+    auto asked = MustBuild(b.geometry());
+    auto fresh = MustBuild(b.geometry());
+    ASSERT_TRUE(asked && fresh);
+    struct Question {
+        Vec3 point;
+        float reach;  // < 0: asks whether the point is on the mesh
+    };
+    const std::vector<Question> questions = {
+        {{6, 0, 6}, 0.5f},   {{6, 0, 6}, -1},    {{6, 0, 6}, 3.0f},   {{0, 0, 0}, 0.5f},
+        {{0, 0, 0}, 3.0f},   {{0, 0, 0}, -1},    {{2.1f, 0, 0}, 1.0f}, {{40, 0, 40}, 2.0f},
+        {{6, 0.2f, 6}, -1},  {{6, 3, 6}, -1},    {{6, 3, 6}, 3.5f},   {{-9, 0, 9}, 0.2f}};
+    auto answer = [](const NavMesh& m, const Question& q) {
+        if (q.reach < 0) return std::string(m.IsOnMesh(q.point) ? "on" : "off");
+        const auto p = m.SamplePosition(q.point, q.reach);
+        return p ? std::to_string(p->x) + " " + std::to_string(p->y) + " " + std::to_string(p->z)
+                 : std::string("none");
+    };
+    std::vector<std::string> want;
+    for (auto it = questions.rbegin(); it != questions.rend(); ++it) want.push_back(answer(*fresh, *it));
+    std::reverse(want.begin(), want.end());
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < questions.size(); ++i) {
+            // Each question twice in a row, then on to the next: hits and evictions both.
+            EXPECT_EQ(answer(*asked, questions[i]), want[i]) << "question " << i << " round " << round;
+            EXPECT_EQ(answer(*asked, questions[i]), want[i]) << "question " << i << " again";
+        }
 }
 
 }  // namespace

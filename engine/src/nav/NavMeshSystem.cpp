@@ -121,7 +121,6 @@ bool Usable(float v, bool inRange) { return inRange && std::isfinite(v); }
 
 // The agent's settings as the crowd can use them; a bad value is logged
 // once and replaced.
-
 NavAgentParams ParamsOf(NavMeshAgent& agent, const NavMeshSettings& mesh, bool& logged) {
     NavAgentParams p;
     // Asked for every agent every frame: the usual case takes the values as

@@ -4,15 +4,6 @@
 
 namespace lb {
 
-int NeighbourGrid::Cell(float scaled, int count) {
-    // Positions are checked to be sane before they reach the crowd; the
-    // limits keep the conversion defined whatever comes.
-    const float c = std::floor(scaled);
-    if (!(c >= 0)) return -1;
-    if (c >= float(count)) return count;
-    return int(c);
-}
-
 void NeighbourGrid::Build(const std::vector<Item>& items, float maxRange) {
     m_maxRange = std::max(maxRange, 1e-3f);
     m_sorted.clear();

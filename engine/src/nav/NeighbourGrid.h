@@ -8,6 +8,7 @@
 // as the farthest anyone looks, so a query reads at most 5 rows of 5 cells,
 // about two thirds of the ground that 3 x 3 cells as wide as the range cover.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -49,7 +50,14 @@ private:
     // edges (-1, or the count), which the query clips.
     int Column(float x) const { return Cell((x - m_minX) * m_invCell, m_columns); }
     int Row(float z) const { return Cell((z - m_minZ) * m_invCell, m_rows); }
-    static int Cell(float scaled, int count);
+    static int Cell(float scaled, int count) {
+        // Positions are checked to be sane before they reach the crowd; the
+        // limits keep the conversion defined whatever comes.
+        const float c = std::floor(scaled);
+        if (!(c >= 0)) return -1;
+        if (c >= float(count)) return count;
+        return int(c);
+    }
 
     float m_maxRange = 0;
     float m_minX = 0, m_minZ = 0;

@@ -97,16 +97,19 @@ Vec3 Transform::position() const {
     return Vec3(m_parent->m_world * Vec4(m_localPosition, 1.0f));
 }
 
+// A moved object's rotation and scale come from its parents' alone, the
+// same products UpdateWorld makes, without composing its whole matrix: an
+// agent turned after each move only needs these.
 Quat Transform::rotation() const {
     if (!m_parent) return m_localRotation;
-    UpdateWorld();
-    return m_worldRotation;
+    if (!m_worldStale) return m_worldRotation;
+    return glm::normalize(m_parent->rotation() * m_localRotation);
 }
 
 Vec3 Transform::lossyScale() const {
     if (!m_parent) return m_localScale;
-    UpdateWorld();
-    return m_worldScale;
+    if (!m_worldStale) return m_worldScale;
+    return m_parent->lossyScale() * m_localScale;
 }
 
 void Transform::SetPosition(const Vec3& p) {

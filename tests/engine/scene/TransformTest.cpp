@@ -169,8 +169,9 @@ TEST_P(CachedWorldPoseTest, EveryObjectReadsItsPoseAfreshAfterTheChange) {
 }
 
 // The cached world matrix skips the products with the zeros and ones of a
-// pose; it must still be exactly the general product, whatever the pose.
-TEST_F(TransformTest, WorldMatrixIsTheGeneralProductBitForBit) {
+// pose, and a moved object's rotation and scale are read from its parents
+// without it; all must still be exactly what the general product gives.
+TEST_F(TransformTest, WorldPoseIsTheGeneralProductBitForBit) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> pos(-50, 50), angle(-180, 180), scale(0.1f, 4);
     Transform* chain[4] = {};
@@ -181,6 +182,19 @@ TEST_F(TransformTest, WorldMatrixIsTheGeneralProductBitForBit) {
             t->SetLocalPosition({pos(rng), pos(rng), pos(rng)});
             t->SetLocalEulerAngles({angle(rng), angle(rng), angle(rng)});
             t->SetLocalScale({scale(rng), scale(rng), scale(rng)});
+        }
+        // Read while stale (from the parents) and again once composed: the same bits.
+        Quat staleRotation[4];
+        Vec3 staleScale[4];
+        for (int i = 0; i < 4; ++i) {
+            staleRotation[i] = chain[i]->rotation();
+            staleScale[i] = chain[i]->lossyScale();
+        }
+        for (int i = 0; i < 4; ++i) {
+            (void)chain[i]->localToWorldMatrix();
+            for (int k = 0; k < 4; ++k)
+                ASSERT_EQ(chain[i]->rotation()[k], staleRotation[i][k]) << "T" << i << " round " << round;
+            ASSERT_EQ(chain[i]->lossyScale(), staleScale[i]) << "T" << i << " round " << round;
         }
         for (Transform* t : chain) {
             const Mat4 want = ComposedWorld(*t);

@@ -47,8 +47,8 @@ constexpr float kRestSpeed = 1e-4f;
 
 // Velocity sampling around the desired velocity: 6 directions, 1 ring, 2
 // refinements, 14 samples an agent. Measured on the stress yard with 1,000
-// enemies: 5/2/2 (22 samples) cost 7% more of the whole frame for no
-// difference in the chase, 7/2/3 more still; 5/2/1 leaves an agent
+// enemies: 5/2/2 (22 samples) cost 7% more of the whole frame for about
+// the same chase, 7/2/3 more still; 5/2/1 leaves an agent
 // jittering at an unreachable goal, and 5/1/2 does that and nearly stops
 // some walkers in a dense block.
 dtObstacleAvoidanceParams AvoidanceParams() {

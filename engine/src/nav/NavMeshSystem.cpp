@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace lb {
 namespace {
@@ -117,45 +118,46 @@ void NavMeshSystem::Unregister(NavMeshAgent& agent) {
 
 namespace {
 
-bool Usable(float v, bool inRange) { return inRange && std::isfinite(v); }
+[[gnu::cold, gnu::noinline]] void LogBadSetting(NavMeshAgent& agent, const char* name, float value) {
+    Log::Write("NavMeshAgent on '" + agent.gameObject().Path() + "': " + name + " is " +
+               math::FormatFloat(value) + ", which cannot be used; a safe value stands in");
+}
 
 // The agent's settings as the crowd can use them; a bad value is logged
-// once and replaced.
+// once and replaced. Asked for every agent every frame, so a message is
+// built only when a value is bad.
 NavAgentParams ParamsOf(NavMeshAgent& agent, const NavMeshSettings& mesh, bool& logged) {
-    NavAgentParams p;
-    // Asked for every agent every frame: the usual case takes the values as
-    // they are, without the machinery that names a bad one.
-    if (Usable(agent.radius, agent.radius > 0 && agent.radius <= 50) &&
-        Usable(agent.height, agent.height > 0 && agent.height <= 100) &&
-        Usable(agent.speed, agent.speed >= 0) &&
-        Usable(agent.acceleration, agent.acceleration >= 0) &&
-        Usable(agent.stoppingDistance, agent.stoppingDistance >= 0) &&
-        Usable(agent.angularSpeed, true)) {
-        p.radius = agent.radius;
-        p.height = agent.height;
-        p.maxSpeed = agent.speed;
-        p.maxAcceleration = agent.acceleration;
-        return p;
-    }
-    std::string bad;
-    auto take = [&](const char* name, float v, bool ok, float fallback) {
-        if (ok && std::isfinite(v)) return v;
-        if (bad.empty()) bad = std::string(name) + " is " + math::FormatFloat(v);
-        return fallback;
+    struct Setting {
+        const char* name;
+        float value;
+        bool inRange;
+        float fallback;
     };
-    p.radius =
-        take("radius", agent.radius, agent.radius > 0 && agent.radius <= 50, mesh.agentRadius);
-    p.height =
-        take("height", agent.height, agent.height > 0 && agent.height <= 100, mesh.agentHeight);
-    p.maxSpeed = take("speed", agent.speed, agent.speed >= 0, 0.0f);
-    p.maxAcceleration = take("acceleration", agent.acceleration, agent.acceleration >= 0, 0.0f);
-    take("stoppingDistance", agent.stoppingDistance, agent.stoppingDistance >= 0, 0.0f);
-    take("angularSpeed", agent.angularSpeed, true, 0.0f);
-    if (!bad.empty() && !logged) {
-        Log::Write("NavMeshAgent on '" + agent.gameObject().Path() + "': " + bad +
-                   ", which cannot be used; a safe value stands in");
+    const Setting settings[] = {
+        {"radius", agent.radius, agent.radius > 0 && agent.radius <= 50, mesh.agentRadius},
+        {"height", agent.height, agent.height > 0 && agent.height <= 100, mesh.agentHeight},
+        {"speed", agent.speed, agent.speed >= 0, 0.0f},
+        {"acceleration", agent.acceleration, agent.acceleration >= 0, 0.0f},
+        {"stoppingDistance", agent.stoppingDistance, agent.stoppingDistance >= 0, 0.0f},
+        {"angularSpeed", agent.angularSpeed, true, 0.0f},
+    };
+    float use[std::size(settings)];
+    const Setting* bad = nullptr;
+    for (size_t i = 0; i < std::size(settings); ++i) {
+        const Setting& s = settings[i];
+        const bool ok = s.inRange && std::isfinite(s.value);
+        use[i] = ok ? s.value : s.fallback;
+        if (!ok && !bad) bad = &s;
+    }
+    if (bad && !logged) {
+        LogBadSetting(agent, bad->name, bad->value);
         logged = true;
     }
+    NavAgentParams p;
+    p.radius = use[0];
+    p.height = use[1];
+    p.maxSpeed = use[2];
+    p.maxAcceleration = use[3];
     return p;
 }
 

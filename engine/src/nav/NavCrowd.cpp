@@ -1,10 +1,10 @@
 #include "NavCrowd.h"
 
 #include "NavMeshDetour.h"
+#include "VelocitySampler.h"
 
 #include <DetourCommon.h>
 #include <DetourLocalBoundary.h>
-#include <DetourObstacleAvoidance.h>
 #include <DetourPathCorridor.h>
 
 #include <algorithm>
@@ -21,6 +21,8 @@ constexpr int kFirstBlock = 64;
 constexpr int kMaxNeighbours = 6;
 // Wall segments the local boundary keeps.
 constexpr int kMaxWallSegments = 8;
+static_assert(kMaxNeighbours <= VelocitySampler::kMaxCircles &&
+              kMaxWallSegments <= VelocitySampler::kMaxSegments);
 // The corners are found again once the agent strays this far (seen from
 // above) from the line it steers along, or comes this close to the first
 // one (Detour drops a corner that close to the start), m.
@@ -45,24 +47,27 @@ constexpr float kSeparationWeight = 2.0f;
 // Below this an agent's speed counts as none, m/s.
 constexpr float kRestSpeed = 1e-4f;
 
-// Velocity sampling around the desired velocity: 6 directions, 1 ring, 2
-// refinements, 14 samples an agent. Measured on the stress yard with 1,000
-// enemies: 5/2/2 (22 samples) cost 7% more of the whole frame for about
-// the same chase, 7/2/3 more still; 5/2/1 leaves an agent
-// jittering at an unreachable goal, and 5/1/2 does that and nearly stops
-// some walkers in a dense block.
-dtObstacleAvoidanceParams AvoidanceParams() {
-    dtObstacleAvoidanceParams p{};
+// Velocity sampling around the desired velocity: a ring of directions 60
+// degrees apart, leaving out the one straight back, and 2 refinements: 12
+// samples an agent. Measured on the stress yard with 1,000 enemies: 5/2/2
+// (22 samples) cost 7% more of the whole frame for about the same chase,
+// 7/2/3 more still; 5/2/1 leaves an agent jittering at an unreachable goal,
+// and 5/1/2 does that and nearly stops some walkers in a dense block.
+VelocitySamplerParams AvoidanceParams() {
+    VelocitySamplerParams p;
     p.velBias = 0.5f;
     p.weightDesVel = 2.0f;
     p.weightCurVel = 0.75f;
     p.weightSide = 0.75f;
     p.weightToi = 2.5f;
     p.horizTime = 2.5f;
-    p.gridSize = 33;
-    p.adaptiveDivs = 6;
-    p.adaptiveRings = 1;
-    p.adaptiveDepth = 2;
+    p.divisions = 6;
+    // Never straight back: with that sample two agents meeting head-on in a
+    // corridor back off from each other in step and never pass, an agent
+    // at an unreachable goal jitters, and a dense block jams.
+    p.farSample = false;
+    p.rings = 1;
+    p.depth = 2;
     return p;
 }
 
@@ -171,20 +176,13 @@ const NavCrowd::Agent& NavCrowd::At(int index) const {
     return m_agents[size_t(index)];
 }
 
-NavCrowd::NavCrowd(const NavMesh& mesh, int agents) : m_mesh(mesh) {
-    m_avoidance = dtAllocObstacleAvoidanceQuery();
-    if (!m_avoidance || !m_avoidance->init(kMaxNeighbours, kMaxWallSegments)) {
-        dtFreeObstacleAvoidanceQuery(m_avoidance);
-        m_avoidance = nullptr;
-        return;
-    }
+NavCrowd::NavCrowd(const NavMesh& mesh, int agents)
+    : m_mesh(mesh), m_avoidance(std::make_unique<VelocitySampler>()) {
     if (!Grow()) return;
     while (m_capacity < agents && Grow()) {}
 }
 
-NavCrowd::~NavCrowd() {
-    dtFreeObstacleAvoidanceQuery(m_avoidance);
-}
+NavCrowd::~NavCrowd() = default;
 
 bool NavCrowd::Grow() {
     const int capacity = m_capacity == 0 ? kFirstBlock : std::min(m_capacity * 2, kMaxAgents);
@@ -426,27 +424,43 @@ void NavCrowd::FindNeighbours(Agent& a) {
         a.walls.update(a.corridor.getFirstPoly(), a.pos, range, d.query, &d.filter);
         a.wallsFetched = true;
     }
+    // Candidates are first gathered without a branch on whether each is
+    // near (in a crowd that is a coin toss the processor keeps losing),
+    // then kept by distance: the nearest, of two as far the lower index, so
+    // the choice does not depend on the order the grid gives them in.
     a.neighbourCount = 0;
-    m_grid.ForEachNear(a.pos[0], a.pos[2], range, [&](const NeighbourGrid::Item& o) {
-        if (o.id == a.index) return;
-        // One on another floor is no neighbour.
-        if (std::fabs(a.pos[1] - o.y) >= (a.params.height + o.height) * 0.5f) return;
-        const float dx = a.pos[0] - o.x, dz = a.pos[2] - o.z;
-        const float distSqr = dx * dx + dz * dz;
-        if (distSqr > range * range) return;
-        // Insert by distance, keeping the nearest (the nearer of two
-        // as far, the lower index, so the order does not depend on the grid).
+    auto keep = [&a](int id, float distSqr) {
         int at = a.neighbourCount;
         while (at > 0 && (a.neighbours[at - 1].distSqr > distSqr ||
                           (a.neighbours[at - 1].distSqr == distSqr &&
-                           a.neighbours[at - 1].index > o.id)))
+                           a.neighbours[at - 1].index > id)))
             --at;
         if (at >= kMaxNeighbours) return;
         const int last = std::min(a.neighbourCount, kMaxNeighbours - 1);
         for (int k = last; k > at; --k) a.neighbours[k] = a.neighbours[k - 1];
-        a.neighbours[at] = {o.id, distSqr};
+        a.neighbours[at] = {id, distSqr};
         a.neighbourCount = std::min(a.neighbourCount + 1, kMaxNeighbours);
+    };
+    constexpr int kGathered = 32;
+    Agent::Neighbour gathered[kGathered];
+    int count = 0;
+    const float x = a.pos[0], y = a.pos[1], z = a.pos[2];
+    const float height = a.params.height, rangeSqr = range * range;
+    const int self = a.index;
+    m_grid.ForEachNear(x, z, range, [&](const NeighbourGrid::Item& o) {
+        const float dx = x - o.x, dz = z - o.z;
+        const float distSqr = dx * dx + dz * dz;
+        // One on another floor is no neighbour.
+        const bool near = (o.id != self) & (std::fabs(y - o.y) < (height + o.height) * 0.5f) &
+                          (distSqr <= rangeSqr);
+        gathered[count] = {o.id, distSqr};
+        count += near ? 1 : 0;
+        if (count == kGathered) {
+            for (const Agent::Neighbour& n : gathered) keep(n.index, n.distSqr);
+            count = 0;
+        }
     });
+    for (int i = 0; i < count; ++i) keep(gathered[i].index, gathered[i].distSqr);
 }
 
 void NavCrowd::FindCorners(Agent& a) {
@@ -534,11 +548,11 @@ void NavCrowd::ChooseVelocity(Agent& a) {
         dtVcopy(a.newVel, a.desiredVel);
         return;
     }
-    static const dtObstacleAvoidanceParams kParams = AvoidanceParams();
-    m_avoidance->reset();
+    static const VelocitySamplerParams kParams = AvoidanceParams();
+    m_avoidance->Reset();
     for (int j = 0; j < a.neighbourCount; ++j) {
         const Agent& o = At(a.neighbours[j].index);
-        m_avoidance->addCircle(o.pos, o.radius, o.vel, o.desiredVel);
+        m_avoidance->AddCircle(o.pos, o.radius, o.vel, o.desiredVel);
     }
     // A sample's score counts a wall hit at twice its time, and only one
     // sooner than the horizon: a wall farther than half of what the agent can
@@ -548,10 +562,10 @@ void NavCrowd::ChooseVelocity(Agent& a) {
         const float* s = a.walls.getSegment(j);
         if (dtTriArea2D(a.pos, s, s + 3) < 0.0f) continue;
         if (FlatDistSqrToSegment(a.pos, s, s + 3) > reach * reach) continue;
-        m_avoidance->addSegment(s, s + 3);
+        m_avoidance->AddSegment(s, s + 3);
     }
-    m_avoidance->sampleVelocityAdaptive(a.pos, a.params.radius, a.params.maxSpeed, a.vel,
-                                        a.desiredVel, a.newVel, &kParams, nullptr);
+    m_avoidance->Sample(a.pos, a.params.radius, a.params.maxSpeed, a.vel, a.desiredVel, a.newVel,
+                        kParams);
 }
 
 // Agents overlapping after their moves are pushed apart, half the overlap

@@ -21,11 +21,10 @@
 #include <memory>
 #include <vector>
 
-class dtObstacleAvoidanceQuery;
-
 namespace lb {
 
 class NavMesh;
+class VelocitySampler;
 
 struct NavAgentParams {
     float radius = 0.5f;
@@ -48,7 +47,7 @@ public:
     NavCrowd(const NavCrowd&) = delete;
     NavCrowd& operator=(const NavCrowd&) = delete;
 
-    bool ok() const { return m_avoidance != nullptr && m_capacity > 0; }
+    bool ok() const { return m_capacity > 0; }
 
     /// Adds an agent at `position`, a point of polygon `ref`, at rest and
     /// without a path. -1 when the crowd is full.
@@ -116,7 +115,7 @@ private:
     bool m_activeStale = true;
     NeighbourGrid m_grid;
     std::vector<NeighbourGrid::Item> m_gridItems;  // scratch
-    dtObstacleAvoidanceQuery* m_avoidance = nullptr;
+    std::unique_ptr<VelocitySampler> m_avoidance;
     std::vector<dtPolyRef> m_scratch;
     long long m_cornerSearches = 0;
 };

@@ -1,0 +1,278 @@
+#include "VelocitySampler.h"
+
+#include <DetourCommon.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace lb {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+}  // namespace
+
+void VelocitySampler::AddCircle(const float* pos, float radius, const float* vel,
+                                const float* desiredVel) {
+    if (m_circleCount >= kMaxCircles) return;
+    Circle& c = m_circles[m_circleCount++];
+    dtVcopy(c.p, pos);
+    dtVcopy(c.vel, vel);
+    dtVcopy(c.desiredVel, desiredVel);
+    c.radius = radius;
+}
+
+void VelocitySampler::AddSegment(const float* p, const float* q) {
+    if (m_segmentCount >= kMaxSegments) return;
+    Segment& s = m_segments[m_segmentCount++];
+    dtVcopy(s.p, p);
+    dtVcopy(s.q, q);
+}
+
+void VelocitySampler::Prepare(const float* pos, float radius, const float* desiredVel) {
+    for (int i = 0; i < m_circleCount; ++i) {
+        Circle& c = m_circles[i];
+        // The way to the neighbour (in 3D, as the side terms have always
+        // been scaled); one standing on the agent gives no way and no side.
+        float dir[3];
+        dtVsub(dir, c.p, pos);
+        const float len = std::sqrt(dtSqr(dir[0]) + dtSqr(dir[1]) + dtSqr(dir[2]));
+        if (len > 0) {
+            const float inv = 1.0f / len;
+            dtVscale(dir, dir, inv);
+        } else {
+            dtVset(dir, 0, 0, 0);
+        }
+        c.dirX = dir[0];
+        c.dirZ = dir[2];
+        // Pass on the side the neighbour's wish is not taking it to.
+        float wishGap[3];
+        dtVsub(wishGap, c.desiredVel, desiredVel);
+        const float origin[3] = {0, 0, 0};
+        if (dtTriArea2D(origin, dir, wishGap) < 0.01f) {
+            c.sideX = -dir[2];
+            c.sideZ = dir[0];
+        } else {
+            c.sideX = dir[2];
+            c.sideZ = -dir[0];
+        }
+        c.relX = c.p[0] - pos[0];
+        c.relZ = c.p[2] - pos[2];
+        const float reach = radius + c.radius;
+        c.gapTerm = (c.relX * c.relX + c.relZ * c.relZ) - reach * reach;
+    }
+    for (int i = 0; i < m_segmentCount; ++i) {
+        Segment& s = m_segments[i];
+        float t = 0;
+        s.touch = dtDistancePtSegSqr2D(pos, s.p, s.q, t) < dtSqr(0.01f);
+        s.alongX = s.q[0] - s.p[0];
+        s.alongZ = s.q[2] - s.p[2];
+        s.normX = -s.alongZ;
+        s.normZ = s.alongX;
+        s.fromX = pos[0] - s.p[0];
+        s.fromZ = pos[2] - s.p[2];
+        s.crossW = s.alongZ * s.fromX - s.alongX * s.fromZ;
+    }
+}
+
+void VelocitySampler::BuildPattern(const float* desiredVel, const VelocitySamplerParams& params) {
+    const int divisions = std::clamp(params.divisions, 1, 32);
+    const int rings = std::clamp(params.rings, 1, 4);
+    if (divisions != m_patternDivisions) {  // the turns are worked out once
+        const float turn = (1.0f / float(divisions)) * kPi * 2;
+        m_turnCos = std::cos(turn);
+        m_turnSin = std::sin(turn);
+        m_halfTurnCos = std::cos(turn * 0.5f);
+        m_halfTurnSin = std::sin(turn * 0.5f);
+        m_patternDivisions = divisions;
+    }
+    const float ca = m_turnCos, sa = m_turnSin;
+
+    // The desired direction, and the same turned by half a division for
+    // every other ring.
+    float dir[2] = {desiredVel[0], desiredVel[2]};
+    const float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1]);
+    if (len != 0) {
+        const float inv = 1.0f / len;
+        dir[0] *= inv;
+        dir[1] *= inv;
+    }
+    const float halfTurned[2] = {dir[0] * m_halfTurnCos - dir[1] * m_halfTurnSin,
+                                 dir[0] * m_halfTurnSin + dir[1] * m_halfTurnCos};
+
+    int n = 0;
+    auto put = [&](float x, float z) {
+        m_patternX[n] = x;
+        m_patternZ[n] = z;
+        ++n;
+    };
+    put(0, 0);  // the centre itself
+    for (int j = 0; j < rings; ++j) {
+        const float r = float(rings - j) / float(rings);
+        const float* d = (j % 2) ? halfTurned : dir;
+        put(d[0] * r, d[1] * r);
+        // Around the ring both ways from the first sample, clockwise and
+        // counter-clockwise in turn; an even ring may close on the far side.
+        int right = n - 1, left = n - 1;
+        for (int i = 1; i < divisions - 1; i += 2) {
+            const float rx = m_patternX[right], rz = m_patternZ[right];
+            const float lx = m_patternX[left], lz = m_patternZ[left];
+            put(rx * ca + rz * sa, -rx * sa + rz * ca);
+            put(lx * ca - lz * sa, lx * sa + lz * ca);
+            right = n - 2;
+            left = n - 1;
+        }
+        if ((divisions & 1) == 0 && params.farSample) {
+            const float lx = m_patternX[left], lz = m_patternZ[left];
+            put(lx * ca - lz * sa, lx * sa + lz * ca);
+        }
+    }
+    m_patternCount = n;
+}
+
+// Scores the samples [first, first + kBlock): what straying costs, the time
+// of the first impact and the side terms against every obstacle. The lane
+// loops have no branches and work on local copies, so that they run as
+// vector operations.
+void VelocitySampler::ScoreBlock(int first, const float* vel, const float* desiredVel,
+                                 const VelocitySamplerParams& params) {
+    float cx[kBlock], cz[kBlock], impact[kBlock], side[kBlock];
+    float desiredCost[kBlock], strayCost[kBlock];
+    std::copy(m_candX + first, m_candX + first + kBlock, cx);
+    std::copy(m_candZ + first, m_candZ + first + kBlock, cz);
+    const float velX = vel[0], velZ = vel[2];
+    const float wishX = desiredVel[0], wishZ = desiredVel[2];
+    const float invMaxSpeed = m_invMaxSpeed;
+    const float weightDesVel = params.weightDesVel, weightCurVel = params.weightCurVel;
+
+    for (int l = 0; l < kBlock; ++l) {
+        const float ddx = wishX - cx[l], ddz = wishZ - cz[l];
+        const float cdx = velX - cx[l], cdz = velZ - cz[l];
+        desiredCost[l] = weightDesVel * (std::sqrt(ddx * ddx + ddz * ddz) * invMaxSpeed);
+        strayCost[l] = weightCurVel * (std::sqrt(cdx * cdx + cdz * cdz) * invMaxSpeed);
+        impact[l] = params.horizTime;
+        side[l] = 0;
+    }
+
+    for (int i = 0; i < m_circleCount; ++i) {
+        const Circle c = m_circles[i];
+        for (int l = 0; l < kBlock; ++l) {
+            // Reciprocal: each of the two is expected to take half the turn.
+            const float vx = (cx[l] * 2.0f - velX) - c.vel[0];
+            const float vz = (cz[l] * 2.0f - velZ) - c.vel[2];
+            const float ahead = (c.dirX * vx + c.dirZ * vz) * 0.5f + 0.5f;
+            const float across = (c.sideX * vx + c.sideZ * vz) * 2;
+            const float s = ahead < across ? ahead : across;
+            side[l] += s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
+
+            // When the two circles, one moving at v relative to the other, meet.
+            const float a = vx * vx + vz * vz;
+            const float b = vx * c.relX + vz * c.relZ;
+            const float d = b * b - a * c.gapTerm;
+            const bool moving = !(a < 0.0001f);
+            const bool meets = moving & !(d < 0.0f);
+            const float inv = 1.0f / (moving ? a : 1.0f);
+            const float root = std::sqrt(meets ? d : 0.0f);
+            const float enter = (b - root) * inv;
+            const float leave = (b + root) * inv;
+            // Overlapping already: the sooner it gets out, the better.
+            const float when = ((enter < 0.0f) & (leave > 0.0f)) ? -enter * 0.5f : enter;
+            const bool sooner = meets & (when >= 0.0f) & (when < impact[l]);
+            impact[l] = sooner ? when : impact[l];
+        }
+    }
+
+    for (int i = 0; i < m_segmentCount; ++i) {
+        const Segment s = m_segments[i];
+        if (s.touch) {
+            // Standing on the wall: any velocity not leading away from it hits at once.
+            for (int l = 0; l < kBlock; ++l) {
+                const bool away = s.normX * cx[l] + s.normZ * cz[l] < 0.0f;
+                impact[l] = away ? impact[l] : 0.0f;
+            }
+            continue;
+        }
+        for (int l = 0; l < kBlock; ++l) {
+            // Where the ray along the sample crosses the wall, in seconds.
+            const float det = cz[l] * s.alongX - cx[l] * s.alongZ;
+            const bool parallel = std::fabs(det) < 1e-6f;
+            const float inv = 1.0f / (parallel ? 1.0f : det);
+            const float t = s.crossW * inv;
+            const float u = (cz[l] * s.fromX - cx[l] * s.fromZ) * inv;
+            const bool hits = !parallel & (t >= 0.0f) & (t <= 1.0f) & (u >= 0.0f) & (u <= 1.0f);
+            // Walls count at twice their time: agents may brush past them.
+            const float when = t * 2.0f;
+            impact[l] = (hits & (when < impact[l])) ? when : impact[l];
+        }
+    }
+
+    std::copy(desiredCost, desiredCost + kBlock, m_desiredCost + first);
+    std::copy(strayCost, strayCost + kBlock, m_strayCost + first);
+    std::copy(impact, impact + kBlock, m_impactTime + first);
+    std::copy(side, side + kBlock, m_sideSum + first);
+}
+
+int VelocitySampler::Sample(const float* pos, float radius, float maxSpeed, const float* vel,
+                            const float* desiredVel, float* chosen,
+                            const VelocitySamplerParams& params) {
+    Prepare(pos, radius, desiredVel);
+    BuildPattern(desiredVel, params);
+    m_invMaxSpeed = maxSpeed > 0 ? 1.0f / maxSpeed : FLT_MAX;
+    const float invHorizon = 1.0f / params.horizTime;
+    const int depth = std::max(params.depth, 0);
+    const int n = m_patternCount;
+    const int padded = (n + kBlock - 1) / kBlock * kBlock;
+    const float limit = dtSqr(maxSpeed + 0.001f);
+
+    float radiusNow = maxSpeed * (1.0f - params.velBias);
+    float centre[2] = {desiredVel[0] * params.velBias, desiredVel[2] * params.velBias};
+    int scored = 0;
+    for (int k = 0; k < depth; ++k) {
+        for (int i = 0; i < padded; ++i) {
+            const bool real = i < n;
+            m_candX[i] = real ? centre[0] + m_patternX[i] * radiusNow : 0.0f;
+            m_candZ[i] = real ? centre[1] + m_patternZ[i] * radiusNow : 0.0f;
+        }
+        for (int first = 0; first < padded; first += kBlock)
+            ScoreBlock(first, vel, desiredVel, params);
+
+        // The first sample with the lowest cost wins. One whose straying and
+        // impact alone would cost more than the best so far is passed over
+        // before the rest is added up: the rule of Detour's sampler, which
+        // this one must choose alike with (a full sum can come out a hair
+        // lower than the best and win a near tie the other way).
+        float best = FLT_MAX;
+        float bestVel[2] = {0, 0};
+        for (int i = 0; i < n; ++i) {
+            const float vx = m_candX[i], vz = m_candZ[i];
+            if (dtSqr(vx) + dtSqr(vz) > limit) continue;
+            ++scored;
+            const float room = best - m_desiredCost[i] - m_strayCost[i];
+            const float threshold = (params.weightToi / room - 0.1f) * params.horizTime;
+            if (threshold - params.horizTime > -FLT_EPSILON) continue;
+            if (m_impactTime[i] < threshold) continue;
+            float sideBias = m_sideSum[i];
+            if (m_circleCount > 0) sideBias /= float(m_circleCount);
+            const float sideCost = params.weightSide * sideBias;
+            const float impactCost =
+                params.weightToi * (1.0f / (0.1f + m_impactTime[i] * invHorizon));
+            const float cost = m_desiredCost[i] + m_strayCost[i] + sideCost + impactCost;
+            if (cost < best) {
+                best = cost;
+                bestVel[0] = vx;
+                bestVel[1] = vz;
+            }
+        }
+        centre[0] = bestVel[0];
+        centre[1] = bestVel[1];
+        radiusNow *= 0.5f;
+    }
+    chosen[0] = centre[0];
+    chosen[1] = 0;
+    chosen[2] = centre[1];
+    return scored;
+}
+
+}  // namespace lb

@@ -51,13 +51,10 @@ void VelocitySampler::Prepare(const float* pos, float radius, const float* desir
         float wishGap[3];
         dtVsub(wishGap, c.desiredVel, desiredVel);
         const float origin[3] = {0, 0, 0};
-        if (dtTriArea2D(origin, dir, wishGap) < 0.01f) {
-            c.sideX = -dir[2];
-            c.sideZ = dir[0];
-        } else {
-            c.sideX = dir[2];
-            c.sideZ = -dir[0];
-        }
+        // (Selected, not branched on: in a crowd either side is as likely.)
+        const bool left = dtTriArea2D(origin, dir, wishGap) < 0.01f;
+        c.sideX = left ? -dir[2] : dir[2];
+        c.sideZ = left ? dir[0] : -dir[0];
         c.relX = c.p[0] - pos[0];
         c.relZ = c.p[2] - pos[2];
         const float reach = radius + c.radius;
@@ -186,14 +183,9 @@ void VelocitySampler::ScoreBlock(int first, const float* vel, const float* desir
 
     for (int i = 0; i < m_segmentCount; ++i) {
         const Segment s = m_segments[i];
-        if (s.touch) {
-            // Standing on the wall: any velocity not leading away from it hits at once.
-            for (int l = 0; l < kBlock; ++l) {
-                const bool away = s.normX * cx[l] + s.normZ * cz[l] < 0.0f;
-                impact[l] = away ? impact[l] : 0.0f;
-            }
-            continue;
-        }
+        const bool touch = s.touch;
+        // Kept a loop (not unrolled into scalar code) so that it vectorises.
+#pragma GCC unroll 1
         for (int l = 0; l < kBlock; ++l) {
             // Where the ray along the sample crosses the wall, in seconds.
             const float det = cz[l] * s.alongX - cx[l] * s.alongZ;
@@ -201,17 +193,27 @@ void VelocitySampler::ScoreBlock(int first, const float* vel, const float* desir
             const float inv = 1.0f / (parallel ? 1.0f : det);
             const float t = s.crossW * inv;
             const float u = (cz[l] * s.fromX - cx[l] * s.fromZ) * inv;
-            const bool hits = !parallel & (t >= 0.0f) & (t <= 1.0f) & (u >= 0.0f) & (u <= 1.0f);
+            const bool crosses = !parallel & (t >= 0.0f) & (t <= 1.0f) & (u >= 0.0f) & (u <= 1.0f);
             // Walls count at twice their time: agents may brush past them.
-            const float when = t * 2.0f;
-            impact[l] = (hits & (when < impact[l])) ? when : impact[l];
+            // Standing on one, any velocity not leading away hits at once.
+            const bool away = s.normX * cx[l] + s.normZ * cz[l] < 0.0f;
+            const float never = FLT_MAX;
+            const float hit = touch ? (away ? never : 0.0f) : (crosses ? t * 2.0f : never);
+            impact[l] = hit < impact[l] ? hit : impact[l];
         }
     }
 
+    // The whole cost, summed in the order Detour sums it.
+    const float sides = float(std::max(m_circleCount, 1));
+    const float invHorizon = 1.0f / params.horizTime;
+    for (int l = 0; l < kBlock; ++l) {
+        const float sideCost = params.weightSide * (side[l] / sides);
+        const float impactCost = params.weightToi * (1.0f / (0.1f + impact[l] * invHorizon));
+        m_cost[first + l] = desiredCost[l] + strayCost[l] + sideCost + impactCost;
+    }
     std::copy(desiredCost, desiredCost + kBlock, m_desiredCost + first);
     std::copy(strayCost, strayCost + kBlock, m_strayCost + first);
     std::copy(impact, impact + kBlock, m_impactTime + first);
-    std::copy(side, side + kBlock, m_sideSum + first);
 }
 
 int VelocitySampler::Sample(const float* pos, float radius, float maxSpeed, const float* vel,
@@ -220,7 +222,6 @@ int VelocitySampler::Sample(const float* pos, float radius, float maxSpeed, cons
     Prepare(pos, radius, desiredVel);
     BuildPattern(desiredVel, params);
     m_invMaxSpeed = maxSpeed > 0 ? 1.0f / maxSpeed : FLT_MAX;
-    const float invHorizon = 1.0f / params.horizTime;
     const int depth = std::max(params.depth, 0);
     const int n = m_patternCount;
     const int padded = (n + kBlock - 1) / kBlock * kBlock;
@@ -238,32 +239,25 @@ int VelocitySampler::Sample(const float* pos, float radius, float maxSpeed, cons
         for (int first = 0; first < padded; first += kBlock)
             ScoreBlock(first, vel, desiredVel, params);
 
-        // The first sample with the lowest cost wins. One whose straying and
-        // impact alone would cost more than the best so far is passed over
-        // before the rest is added up: the rule of Detour's sampler, which
-        // this one must choose alike with (a full sum can come out a hair
-        // lower than the best and win a near tie the other way).
+        // The first sample with the lowest cost wins. Of those that would
+        // win, one whose straying and impact alone cost more than the best
+        // so far is passed over: the rule of Detour's sampler, which skips
+        // the rest of such a sample's sum. This one chooses alike with it,
+        // also where the full sum comes out a hair lower than the best.
         float best = FLT_MAX;
         float bestVel[2] = {0, 0};
         for (int i = 0; i < n; ++i) {
             const float vx = m_candX[i], vz = m_candZ[i];
             if (dtSqr(vx) + dtSqr(vz) > limit) continue;
             ++scored;
+            if (!(m_cost[i] < best)) continue;
             const float room = best - m_desiredCost[i] - m_strayCost[i];
             const float threshold = (params.weightToi / room - 0.1f) * params.horizTime;
             if (threshold - params.horizTime > -FLT_EPSILON) continue;
             if (m_impactTime[i] < threshold) continue;
-            float sideBias = m_sideSum[i];
-            if (m_circleCount > 0) sideBias /= float(m_circleCount);
-            const float sideCost = params.weightSide * sideBias;
-            const float impactCost =
-                params.weightToi * (1.0f / (0.1f + m_impactTime[i] * invHorizon));
-            const float cost = m_desiredCost[i] + m_strayCost[i] + sideCost + impactCost;
-            if (cost < best) {
-                best = cost;
-                bestVel[0] = vx;
-                bestVel[1] = vz;
-            }
+            best = m_cost[i];
+            bestVel[0] = vx;
+            bestVel[1] = vz;
         }
         centre[0] = bestVel[0];
         centre[1] = bestVel[1];

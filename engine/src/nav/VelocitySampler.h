@@ -94,7 +94,7 @@ private:
     float m_desiredCost[kPadded];  // for straying from the desired velocity
     float m_strayCost[kPadded];    // for straying from the current one
     float m_impactTime[kPadded];
-    float m_sideSum[kPadded];
+    float m_cost[kPadded];
     float m_invMaxSpeed = 0;
     int m_patternDivisions = 0;
     float m_turnCos = 1, m_turnSin = 0, m_halfTurnCos = 1, m_halfTurnSin = 0;

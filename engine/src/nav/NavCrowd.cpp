@@ -90,8 +90,6 @@ float FlatDistSqrToSegment(const float* p, const float* a, const float* b) {
 }  // namespace
 
 struct NavCrowd::Agent {
-    // What the neighbours' loops read of each other comes first, within one
-    // cache line: a step reads it of up to six others per agent, several times.
     float pos[3] = {};
     float vel[3] = {};
     float desiredVel[3] = {};  // where steering and separation would take it
@@ -100,7 +98,6 @@ struct NavCrowd::Agent {
     bool active = false;
 
     float newVel[3] = {};  // what avoidance chose
-    float push[3] = {};    // this pass's share of pushing out of overlaps
     NavAgentParams params;
     float queryRange = 2;      // neighbours and walls are looked for this far, m
     float optimizeRange = 10;  // shortcuts are looked for this far ahead, m
@@ -119,6 +116,7 @@ struct NavCrowd::Agent {
     struct Neighbour {
         int index;
         float distSqr;
+        float x, z;  // where it stood when found (it stays there until the moves)
     };
     Neighbour neighbours[kMaxNeighbours] = {};
     int neighbourCount = 0;
@@ -157,7 +155,6 @@ struct NavCrowd::Agent {
         dtVset(vel, 0, 0, 0);
         dtVset(desiredVel, 0, 0, 0);
         dtVset(newVel, 0, 0, 0);
-        dtVset(push, 0, 0, 0);
         hasTarget = false;
         partial = false;
         targetRef = 0;
@@ -429,7 +426,9 @@ void NavCrowd::FindNeighbours(Agent& a) {
     // then kept by distance: the nearest, of two as far the lower index, so
     // the choice does not depend on the order the grid gives them in.
     a.neighbourCount = 0;
-    auto keep = [&a](int id, float distSqr) {
+    auto keep = [&a](const Agent::Neighbour& found) {
+        const int id = found.index;
+        const float distSqr = found.distSqr;
         int at = a.neighbourCount;
         while (at > 0 && (a.neighbours[at - 1].distSqr > distSqr ||
                           (a.neighbours[at - 1].distSqr == distSqr &&
@@ -438,7 +437,7 @@ void NavCrowd::FindNeighbours(Agent& a) {
         if (at >= kMaxNeighbours) return;
         const int last = std::min(a.neighbourCount, kMaxNeighbours - 1);
         for (int k = last; k > at; --k) a.neighbours[k] = a.neighbours[k - 1];
-        a.neighbours[at] = {id, distSqr};
+        a.neighbours[at] = found;
         a.neighbourCount = std::min(a.neighbourCount + 1, kMaxNeighbours);
     };
     constexpr int kGathered = 32;
@@ -453,14 +452,14 @@ void NavCrowd::FindNeighbours(Agent& a) {
         // One on another floor is no neighbour.
         const bool near = (o.id != self) & (std::fabs(y - o.y) < (height + o.height) * 0.5f) &
                           (distSqr <= rangeSqr);
-        gathered[count] = {o.id, distSqr};
+        gathered[count] = {o.id, distSqr, o.x, o.z};
         count += near ? 1 : 0;
         if (count == kGathered) {
-            for (const Agent::Neighbour& n : gathered) keep(n.index, n.distSqr);
+            for (const Agent::Neighbour& n : gathered) keep(n);
             count = 0;
         }
     });
-    for (int i = 0; i < count; ++i) keep(gathered[i].index, gathered[i].distSqr);
+    for (int i = 0; i < count; ++i) keep(gathered[i]);
 }
 
 void NavCrowd::FindCorners(Agent& a) {
@@ -524,8 +523,8 @@ void NavCrowd::Steer(Agent& a) {
     float away[3] = {0, 0, 0};
     float weights = 0;
     for (int j = 0; j < a.neighbourCount; ++j) {
-        const Agent& o = At(a.neighbours[j].index);
-        float diff[3] = {a.pos[0] - o.pos[0], 0, a.pos[2] - o.pos[2]};
+        const Agent::Neighbour& o = a.neighbours[j];
+        float diff[3] = {a.pos[0] - o.x, 0, a.pos[2] - o.z};
         const float distSqr = dtVlenSqr(diff);
         if (distSqr < 1e-5f || distSqr > range * range) continue;
         const float dist = std::sqrt(distSqr);
@@ -551,7 +550,7 @@ void NavCrowd::ChooseVelocity(Agent& a) {
     static const VelocitySamplerParams kParams = AvoidanceParams();
     m_avoidance->Reset();
     for (int j = 0; j < a.neighbourCount; ++j) {
-        const Agent& o = At(a.neighbours[j].index);
+        const Motion& o = m_motion[size_t(a.neighbours[j].index)];
         m_avoidance->AddCircle(o.pos, o.radius, o.vel, o.desiredVel);
     }
     // A sample's score counts a wall hit at twice its time, and only one
@@ -571,31 +570,71 @@ void NavCrowd::ChooseVelocity(Agent& a) {
 // Agents overlapping after their moves are pushed apart, half the overlap
 // each; two on the same spot part sideways to their heading.
 void NavCrowd::PushApartOverlaps() {
+    // The passes work on a compact copy, by place in the active list: each
+    // agent's spot and size and its neighbours' places. Each pass reads
+    // the spots of up to six others per agent, which a block this small
+    // keeps in cache, where the agents themselves would not stay.
+    const size_t count = m_active.size();
+    m_slotOf.resize(size_t(m_capacity));
+    m_spots.resize(count);
+    m_spotNeighbours.resize(count * kMaxNeighbours);
+    for (size_t i = 0; i < count; ++i) m_slotOf[size_t(m_active[i]->index)] = int(i);
+    for (size_t i = 0; i < count; ++i) {
+        const Agent& a = *m_active[i];
+        Spot& spot = m_spots[i];
+        spot.x = a.pos[0];
+        spot.z = a.pos[2];
+        spot.radius = a.radius;
+        spot.neighbours = a.neighbourCount;
+        for (int j = 0; j < a.neighbourCount; ++j)
+            m_spotNeighbours[i * kMaxNeighbours + size_t(j)] =
+                m_slotOf[size_t(a.neighbours[j].index)];
+    }
+
     for (int pass = 0; pass < kOverlapPasses; ++pass) {
-        for (Agent* a : m_active) {
-            dtVset(a->push, 0, 0, 0);
+        for (size_t i = 0; i < count; ++i) {
+            Spot& me = m_spots[i];
+            float pushX = 0, pushZ = 0;
             float weights = 0;
-            for (int j = 0; j < a->neighbourCount; ++j) {
-                const Agent& o = At(a->neighbours[j].index);
-                float diff[3] = {a->pos[0] - o.pos[0], 0, a->pos[2] - o.pos[2]};
-                const float reach = a->radius + o.radius;
-                const float distSqr = dtVlenSqr(diff);
+            for (int j = 0; j < me.neighbours; ++j) {
+                const int other = m_spotNeighbours[i * kMaxNeighbours + size_t(j)];
+                const Spot& o = m_spots[size_t(other)];
+                float dx = me.x - o.x, dz = me.z - o.z;
+                const float reach = me.radius + o.radius;
+                const float distSqr = dx * dx + dz * dz;
                 if (distSqr > reach * reach) continue;
                 const float dist = std::sqrt(distSqr);
                 float share = 0;
                 if (dist < 1e-4f) {
-                    if (a->index > o.index) dtVset(diff, -a->desiredVel[2], 0, a->desiredVel[0]);
-                    else dtVset(diff, a->desiredVel[2], 0, -a->desiredVel[0]);
+                    // On the same spot: part sideways to the heading.
+                    const Agent& a = *m_active[i];
+                    const float sign = a.index > m_active[size_t(other)]->index ? 1.0f : -1.0f;
+                    dx = -a.desiredVel[2] * sign;
+                    dz = a.desiredVel[0] * sign;
                     share = 0.01f;
                 } else {
                     share = (reach - dist) * 0.5f * kOverlapResolve / dist;
                 }
-                dtVmad(a->push, a->push, diff, share);
+                pushX = pushX + dx * share;
+                pushZ = pushZ + dz * share;
                 weights += 1.0f;
             }
-            if (weights > 1e-4f) dtVscale(a->push, a->push, 1.0f / weights);
+            if (weights > 1e-4f) {
+                const float inv = 1.0f / weights;
+                pushX *= inv;
+                pushZ *= inv;
+            }
+            me.pushX = pushX;
+            me.pushZ = pushZ;
         }
-        for (Agent* a : m_active) dtVadd(a->pos, a->pos, a->push);
+        for (Spot& spot : m_spots) {
+            spot.x += spot.pushX;
+            spot.z += spot.pushZ;
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        m_active[i]->pos[0] = m_spots[i].x;
+        m_active[i]->pos[2] = m_spots[i].z;
     }
 }
 
@@ -630,6 +669,15 @@ void NavCrowd::Update(float dt) {
         if (!a->hasTarget) a->DropCorners();
         else if (!a->CornersHold()) FindCorners(*a);
         Steer(*a);
+    }
+    // What the next passes read of the neighbours, in one small block.
+    if (m_motion.size() < size_t(m_capacity)) m_motion.resize(size_t(m_capacity));
+    for (const Agent* a : m_active) {
+        Motion& m = m_motion[size_t(a->index)];
+        dtVcopy(m.pos, a->pos);
+        m.radius = a->radius;
+        dtVcopy(m.vel, a->vel);
+        dtVcopy(m.desiredVel, a->desiredVel);
     }
     for (Agent* a : m_active) ChooseVelocity(*a);
     for (Agent* a : m_active) {

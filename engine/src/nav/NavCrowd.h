@@ -115,6 +115,25 @@ private:
     bool m_activeStale = true;
     NeighbourGrid m_grid;
     std::vector<NeighbourGrid::Item> m_gridItems;  // scratch
+    // Each agent's place, size and velocities by index, copied once a step
+    // for avoidance, which reads them of up to six neighbours each: a small
+    // block stays in cache where the agents do not.
+    struct Motion {
+        float pos[3];
+        float radius;
+        float vel[3];
+        float desiredVel[3];
+    };
+    std::vector<Motion> m_motion;
+    // Scratch of PushApartOverlaps, by place in m_active.
+    struct Spot {
+        float x, z, radius;
+        int neighbours;
+        float pushX, pushZ;
+    };
+    std::vector<Spot> m_spots;
+    std::vector<int> m_spotNeighbours;  // kMaxNeighbours per spot
+    std::vector<int> m_slotOf;          // place in m_active by agent index
     std::unique_ptr<VelocitySampler> m_avoidance;
     std::vector<dtPolyRef> m_scratch;
     long long m_cornerSearches = 0;

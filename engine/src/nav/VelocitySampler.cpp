@@ -51,10 +51,12 @@ void VelocitySampler::Prepare(const float* pos, float radius, const float* desir
         float wishGap[3];
         dtVsub(wishGap, c.desiredVel, desiredVel);
         const float origin[3] = {0, 0, 0};
-        // (Selected, not branched on: in a crowd either side is as likely.)
+        // (By a sign rather than a branch: in a crowd either side is as
+        // likely, and the processor kept guessing wrong.)
         const bool left = dtTriArea2D(origin, dir, wishGap) < 0.01f;
-        c.sideX = left ? -dir[2] : dir[2];
-        c.sideZ = left ? dir[0] : -dir[0];
+        const float sign = 1.0f - 2.0f * float(!left);
+        c.sideX = -dir[2] * sign;
+        c.sideZ = dir[0] * sign;
         c.relX = c.p[0] - pos[0];
         c.relZ = c.p[2] - pos[2];
         const float reach = radius + c.radius;

@@ -157,42 +157,45 @@ void VelocitySampler::ScoreBlock(int first, const float* vel, const float* desir
 
     for (int i = 0; i < m_circleCount; ++i) {
         const Circle c = m_circles[i];
+#pragma GCC unroll 1
         for (int l = 0; l < kBlock; ++l) {
             // Reciprocal: each of the two is expected to take half the turn.
             const float vx = (cx[l] * 2.0f - velX) - c.vel[0];
             const float vz = (cz[l] * 2.0f - velZ) - c.vel[2];
             const float ahead = (c.dirX * vx + c.dirZ * vz) * 0.5f + 0.5f;
             const float across = (c.sideX * vx + c.sideZ * vz) * 2;
+            // Clamped to [0, 1] (written so that each step is one min or max).
             const float s = ahead < across ? ahead : across;
-            side[l] += s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
+            const float above = s > 0.0f ? s : 0.0f;
+            side[l] += above < 1.0f ? above : 1.0f;
 
-            // When the two circles, one moving at v relative to the other, meet.
+            // When the two circles, one moving at v relative to the other,
+            // meet. Lanes where they do not are dropped at the end, so the
+            // division and the root run on every lane without guards.
             const float a = vx * vx + vz * vz;
             const float b = vx * c.relX + vz * c.relZ;
             const float d = b * b - a * c.gapTerm;
-            const bool moving = !(a < 0.0001f);
-            const bool meets = moving & !(d < 0.0f);
-            const float inv = 1.0f / (moving ? a : 1.0f);
-            const float root = std::sqrt(meets ? d : 0.0f);
+            const bool meets = (a >= 0.0001f) & (d >= 0.0f);
+            const float inv = 1.0f / a;
+            const float root = std::sqrt(d);
             const float enter = (b - root) * inv;
             const float leave = (b + root) * inv;
             // Overlapping already: the sooner it gets out, the better.
             const float when = ((enter < 0.0f) & (leave > 0.0f)) ? -enter * 0.5f : enter;
-            const bool sooner = meets & (when >= 0.0f) & (when < impact[l]);
-            impact[l] = sooner ? when : impact[l];
+            const float hit = (meets & (when >= 0.0f)) ? when : FLT_MAX;
+            impact[l] = hit < impact[l] ? hit : impact[l];
         }
     }
 
     for (int i = 0; i < m_segmentCount; ++i) {
         const Segment s = m_segments[i];
         const bool touch = s.touch;
-        // Kept a loop (not unrolled into scalar code) so that it vectorises.
 #pragma GCC unroll 1
         for (int l = 0; l < kBlock; ++l) {
             // Where the ray along the sample crosses the wall, in seconds.
             const float det = cz[l] * s.alongX - cx[l] * s.alongZ;
             const bool parallel = std::fabs(det) < 1e-6f;
-            const float inv = 1.0f / (parallel ? 1.0f : det);
+            const float inv = 1.0f / det;  // parallel lanes are dropped below
             const float t = s.crossW * inv;
             const float u = (cz[l] * s.fromX - cx[l] * s.fromZ) * inv;
             const bool crosses = !parallel & (t >= 0.0f) & (t <= 1.0f) & (u >= 0.0f) & (u <= 1.0f);

@@ -6,6 +6,16 @@
 #include <cfloat>
 #include <cmath>
 
+// On x86-64 the block loops are also built for AVX, eight lanes to a
+// register, and the loader picks that copy where the processor has it: a
+// neighbour then costs half as much. Not FMA: fused products round
+// differently, and the choices must not depend on the machine.
+#if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__))
+#define LB_SAMPLER_CLONES __attribute__((target_clones("avx", "default")))
+#else
+#define LB_SAMPLER_CLONES
+#endif
+
 namespace lb {
 
 namespace {
@@ -135,7 +145,7 @@ void VelocitySampler::BuildPattern(const float* desiredVel, const VelocitySample
 // of the first impact and the side terms against every obstacle. The lane
 // loops have no branches and work on local copies, so that they run as
 // vector operations.
-void VelocitySampler::ScoreBlock(int first, const float* vel, const float* desiredVel,
+LB_SAMPLER_CLONES void VelocitySampler::ScoreBlock(int first, const float* vel, const float* desiredVel,
                                  const VelocitySamplerParams& params) {
     float cx[kBlock], cz[kBlock], impact[kBlock], side[kBlock];
     float desiredCost[kBlock], strayCost[kBlock];

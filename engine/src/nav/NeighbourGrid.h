@@ -8,7 +8,6 @@
 // as the farthest anyone looks, so a query reads at most 5 rows of 5 cells,
 // about two thirds of the ground that 3 x 3 cells as wide as the range cover.
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -52,11 +51,12 @@ private:
     int Row(float z) const { return Cell((z - m_minZ) * m_invCell, m_rows); }
     static int Cell(float scaled, int count) {
         // Positions are checked to be sane before they reach the crowd; the
-        // limits keep the conversion defined whatever comes.
-        const float c = std::floor(scaled);
-        if (!(c >= 0)) return -1;
-        if (c >= float(count)) return count;
-        return int(c);
+        // limits keep the conversion defined whatever comes. Within them the
+        // value is not negative, so truncating is flooring (and a floor
+        // call costs more than the rest of the query's setup).
+        if (!(scaled >= 0)) return -1;
+        if (scaled >= float(count)) return count;
+        return int(scaled);
     }
 
     float m_maxRange = 0;

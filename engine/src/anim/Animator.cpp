@@ -3,6 +3,7 @@
 #include "engine/scene/Scene.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace lb {
 
@@ -28,7 +29,8 @@ void Animator::Bind() const {
         v.f = p.defaultFloat;
         v.i = p.defaultInt;
         v.b = p.defaultBool;
-        m_params[p.name] = v;
+        if (Param* known = FindParam(p.name)) *known = v;
+        else m_params.push_back({p.name, v});
     }
     for (const AnimatorState& s : controller->states) {
         const int i = m_player.Add(s.clip);
@@ -37,35 +39,46 @@ void Animator::Bind() const {
     Enter(controller->defaultState, 0);
 }
 
+Animator::Param* Animator::FindParam(const std::string& name) const {
+    for (NamedParam& p : m_params)
+        if (p.name == name) return &p.value;
+    return nullptr;
+}
+
+Animator::Param& Animator::ParamAt(const std::string& name) const {
+    if (Param* p = FindParam(name)) return *p;
+    throw std::out_of_range("Animator: no parameter '" + name + "'");
+}
+
 Animator::Param* Animator::Writable(const std::string& name, AnimatorParamType type) {
     Bind();
-    auto it = m_params.find(name);
-    if (it == m_params.end()) {
+    Param* p = FindParam(name);
+    if (!p) {
         if (controller) {
             m_log.Write("Animator '" + gameObject().Path() + "': parameter '" + name +
                         "' does not exist");
             return nullptr;
         }
-        it = m_params.emplace(name, Param{type}).first;
+        m_params.push_back({name, Param{type}});
+        p = &m_params.back().value;
     }
-    if (it->second.type != type) {
+    if (p->type != type) {
         m_log.Write("Animator '" + gameObject().Path() + "': parameter '" + name + "' is a " +
-                    AnimatorParamTypeName(it->second.type) + ", not a " +
-                    AnimatorParamTypeName(type));
+                    AnimatorParamTypeName(p->type) + ", not a " + AnimatorParamTypeName(type));
         return nullptr;
     }
-    return &it->second;
+    return p;
 }
 
 const Animator::Param* Animator::Readable(const std::string& name, AnimatorParamType type) const {
     Bind();
-    auto it = m_params.find(name);
-    if (it == m_params.end()) {
+    const Param* p = FindParam(name);
+    if (!p) {
         m_log.Write("Animator '" + gameObject().Path() + "': parameter '" + name +
                     "' does not exist");
         return nullptr;
     }
-    const AnimatorParamType t = it->second.type;
+    const AnimatorParamType t = p->type;
     const bool fits =
         t == type || (type == AnimatorParamType::Bool && t == AnimatorParamType::Trigger);
     if (!fits) {
@@ -73,7 +86,7 @@ const Animator::Param* Animator::Readable(const std::string& name, AnimatorParam
                     AnimatorParamTypeName(t) + ", not a " + AnimatorParamTypeName(type));
         return nullptr;
     }
-    return &it->second;
+    return p;
 }
 
 void Animator::SetFloat(const std::string& name, float value) {
@@ -121,7 +134,7 @@ void Animator::ResetTrigger(const std::string& name) {
 
 bool Animator::HasParameter(const std::string& name) const {
     Bind();
-    return m_params.count(name) > 0;
+    return FindParam(name) != nullptr;
 }
 
 std::string Animator::currentState() const {
@@ -153,7 +166,7 @@ void Animator::Enter(int state, float blendTime) const {
 
 bool Animator::Holds(const AnimatorCondition& c) const {
     const AnimatorParameter& decl = controller->parameters[size_t(c.parameter)];
-    const Param& p = m_params.at(decl.name);
+    const Param& p = ParamAt(decl.name);
     const double v = decl.type == AnimatorParamType::Int ? double(p.i) : double(p.f);
     switch (c.op) {
         case ConditionOp::Greater:
@@ -183,7 +196,7 @@ void Animator::AnimationStep(float dt) {
         // A transition taken uses up the triggers it tested.
         for (const AnimatorCondition& c : t.conditions) {
             const AnimatorParameter& decl = controller->parameters[size_t(c.parameter)];
-            if (decl.type == AnimatorParamType::Trigger) m_params.at(decl.name).b = false;
+            if (decl.type == AnimatorParamType::Trigger) ParamAt(decl.name).b = false;
         }
         Enter(t.to, t.blendTime);
         break;

@@ -5,8 +5,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Registry.h"
 
-#include <map>
 #include <string>
+#include <vector>
 
 namespace lb {
 
@@ -68,11 +68,19 @@ private:
     /// The parameter to write, or nullptr (logged once) when it is unknown or of another type.
     Param* Writable(const std::string& name, AnimatorParamType type);
     const Param* Readable(const std::string& name, AnimatorParamType type) const;
+    Param* FindParam(const std::string& name) const;  // nullptr when there is none
+    Param& ParamAt(const std::string& name) const;    // throws when there is none
     bool Holds(const AnimatorCondition& c) const;
     void Enter(int state, float blendTime) const;
     void Unregister();
 
-    mutable std::map<std::string, Param> m_params;
+    // A handful per animator, looked up by name every frame: a flat list in
+    // one block costs fewer cache misses than a tree of nodes.
+    struct NamedParam {
+        std::string name;
+        Param value;
+    };
+    mutable std::vector<NamedParam> m_params;
     mutable const AnimatorController* m_bound = nullptr;
     mutable ClipPlayer m_player;  // one slot per state, same order
     mutable int m_state = -1;

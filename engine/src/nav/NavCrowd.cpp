@@ -578,17 +578,37 @@ void NavCrowd::PushApartOverlaps() {
     m_slotOf.resize(size_t(m_capacity));
     m_spots.resize(count);
     m_spotNeighbours.resize(count * kMaxNeighbours);
-    for (size_t i = 0; i < count; ++i) m_slotOf[size_t(m_active[i]->index)] = int(i);
+    float widest = 0, fastest = 0;
     for (size_t i = 0; i < count; ++i) {
         const Agent& a = *m_active[i];
+        m_slotOf[size_t(a.index)] = int(i);
         Spot& spot = m_spots[i];
         spot.x = a.pos[0];
         spot.z = a.pos[2];
         spot.radius = a.radius;
-        spot.neighbours = a.neighbourCount;
-        for (int j = 0; j < a.neighbourCount; ++j)
-            m_spotNeighbours[i * kMaxNeighbours + size_t(j)] =
-                m_slotOf[size_t(a.neighbours[j].index)];
+        widest = std::max(widest, a.radius);
+        fastest = std::max(fastest, std::sqrt(a.desiredVel[0] * a.desiredVel[0] +
+                                              a.desiredVel[2] * a.desiredVel[2]));
+    }
+    // A pass pushes an agent at most by the largest share it takes of an
+    // overlap (half the overlap, resolved by kOverlapResolve, of at most
+    // two radii) or by the sideways nudge off a neighbour on its spot. A
+    // pair farther apart than touching plus what both can be pushed before
+    // the last pass never touches in any pass, and is left out of them.
+    const float push = 0.5f * kOverlapResolve * 2.0f * widest + 0.01f * fastest;
+    const float slack = 2.0f * float(kOverlapPasses - 1) * push;
+    for (size_t i = 0; i < count; ++i) {
+        const Agent& a = *m_active[i];
+        Spot& spot = m_spots[i];
+        spot.neighbours = 0;
+        for (int j = 0; j < a.neighbourCount; ++j) {
+            const int other = m_slotOf[size_t(a.neighbours[j].index)];
+            const Spot& o = m_spots[size_t(other)];
+            const float dx = spot.x - o.x, dz = spot.z - o.z;
+            const float within = (spot.radius + o.radius + slack) * 1.01f + 1e-3f;
+            if (dx * dx + dz * dz > within * within) continue;
+            m_spotNeighbours[i * kMaxNeighbours + size_t(spot.neighbours++)] = other;
+        }
     }
 
     for (int pass = 0; pass < kOverlapPasses; ++pass) {

@@ -426,19 +426,21 @@ void NavCrowd::FindNeighbours(Agent& a) {
     // then kept by distance: the nearest, of two as far the lower index, so
     // the choice does not depend on the order the grid gives them in.
     a.neighbourCount = 0;
-    auto keep = [&a](const Agent::Neighbour& found) {
-        const int id = found.index;
-        const float distSqr = found.distSqr;
-        int at = a.neighbourCount;
-        while (at > 0 && (a.neighbours[at - 1].distSqr > distSqr ||
-                          (a.neighbours[at - 1].distSqr == distSqr &&
-                           a.neighbours[at - 1].index > id)))
+    auto before = [](const Agent::Neighbour& p, const Agent::Neighbour& q) {
+        return p.distSqr < q.distSqr || (p.distSqr == q.distSqr && p.index < q.index);
+    };
+    auto keep = [&a, &before](const Agent::Neighbour& found) {
+        const int count = a.neighbourCount;
+        if (count == kMaxNeighbours && !before(found, a.neighbours[count - 1])) return;
+        // Into the free slot, or over the farthest; the farther ones move up
+        // one by one (a loop the compiler would otherwise make a memmove call).
+        int at = std::min(count, kMaxNeighbours - 1);
+        while (at > 0 && before(found, a.neighbours[at - 1])) {
+            a.neighbours[at] = a.neighbours[at - 1];
             --at;
-        if (at >= kMaxNeighbours) return;
-        const int last = std::min(a.neighbourCount, kMaxNeighbours - 1);
-        for (int k = last; k > at; --k) a.neighbours[k] = a.neighbours[k - 1];
+        }
         a.neighbours[at] = found;
-        a.neighbourCount = std::min(a.neighbourCount + 1, kMaxNeighbours);
+        a.neighbourCount = std::min(count + 1, kMaxNeighbours);
     };
     constexpr int kGathered = 32;
     Agent::Neighbour gathered[kGathered];

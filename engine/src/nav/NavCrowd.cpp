@@ -430,17 +430,17 @@ void NavCrowd::FindNeighbours(Agent& a) {
         return p.distSqr < q.distSqr || (p.distSqr == q.distSqr && p.index < q.index);
     };
     auto keep = [&a, &before](const Agent::Neighbour& found) {
-        const int count = a.neighbourCount;
-        if (count == kMaxNeighbours && !before(found, a.neighbours[count - 1])) return;
+        const int kept = a.neighbourCount;
+        if (kept == kMaxNeighbours && !before(found, a.neighbours[kept - 1])) return;
         // Into the free slot, or over the farthest; the farther ones move up
         // one by one (a loop the compiler would otherwise make a memmove call).
-        int at = std::min(count, kMaxNeighbours - 1);
+        int at = std::min(kept, kMaxNeighbours - 1);
         while (at > 0 && before(found, a.neighbours[at - 1])) {
             a.neighbours[at] = a.neighbours[at - 1];
             --at;
         }
         a.neighbours[at] = found;
-        a.neighbourCount = std::min(count + 1, kMaxNeighbours);
+        a.neighbourCount = std::min(kept + 1, kMaxNeighbours);
     };
     constexpr int kGathered = 32;
     Agent::Neighbour gathered[kGathered];

@@ -44,8 +44,9 @@ void VelocitySampler::AddSegment(const float* p, const float* q) {
 void VelocitySampler::Prepare(const float* pos, float radius, const float* desiredVel) {
     for (int i = 0; i < m_circleCount; ++i) {
         Circle& c = m_circles[i];
-        // The way to the neighbour (in 3D, as the side terms have always
-        // been scaled); one standing on the agent gives no way and no side.
+        // The way to the neighbour, made unit length in 3D as Detour's
+        // sampler does (the side terms then use x and z); one standing on
+        // the agent gives no way and no side.
         float dir[3];
         dtVsub(dir, c.p, pos);
         const float len = std::sqrt(dtSqr(dir[0]) + dtSqr(dir[1]) + dtSqr(dir[2]));

@@ -8,10 +8,9 @@
 // reciprocal velocity obstacles, walls ahead at twice their time). Samples
 // lie on rings around a centre that refines at each depth.
 //
-// It scores a whole ring of samples at once against each obstacle, in
-// straight-line loops over the samples the compiler turns into vector code.
-// A crowd of a thousand spends a third of its frame here.
-#include <cstddef>
+// It scores a block of samples at once against each obstacle, in
+// straight-line loops over the samples that the compiler turns into vector
+// code: this is the costliest part of a large crowd's step.
 
 namespace lb {
 

@@ -4,11 +4,10 @@
 // (Detour's ring of 6 scores its centre twice).
 
 #include "VelocitySampler.h"
+#include "support/DetourSampler.h"
 
-#include <DetourObstacleAvoidance.h>
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -68,20 +67,8 @@ BENCHMARK(BM_SampleVelocity)->DenseRange(0, 6, 2);
 
 void BM_SampleVelocityDetour(benchmark::State& state) {
     const std::vector<Scene> scenes = Scenes(int(state.range(0)));
-    std::unique_ptr<dtObstacleAvoidanceQuery, void (*)(dtObstacleAvoidanceQuery*)> q(
-        dtAllocObstacleAvoidanceQuery(), dtFreeObstacleAvoidanceQuery);
-    q->init(8, 8);
-    dtObstacleAvoidanceParams p{};
-    p.velBias = 0.5f;
-    p.weightDesVel = 2.0f;
-    p.weightCurVel = 0.75f;
-    p.weightSide = 0.75f;
-    p.weightToi = 2.5f;
-    p.horizTime = 2.5f;
-    p.gridSize = 33;
-    p.adaptiveDivs = 6;
-    p.adaptiveRings = 1;
-    p.adaptiveDepth = 2;
+    lb::test::DetourSampler q = lb::test::MakeDetourSampler(8, 8);
+    const dtObstacleAvoidanceParams p = lb::test::ToDetourParams(lb::VelocitySamplerParams{});
     size_t i = 0;
     for (auto _ : state) {
         const Scene& s = scenes[i++ % scenes.size()];

@@ -53,21 +53,13 @@ constexpr float kRestSpeed = 1e-4f;
 // (22 samples) cost 7% more of the whole frame for about the same chase,
 // 7/2/3 more still; 5/2/1 leaves an agent jittering at an unreachable goal,
 // and 5/1/2 does that and nearly stops some walkers in a dense block.
+// The sampler's defaults are these weights and this ring.
 VelocitySamplerParams AvoidanceParams() {
     VelocitySamplerParams p;
-    p.velBias = 0.5f;
-    p.weightDesVel = 2.0f;
-    p.weightCurVel = 0.75f;
-    p.weightSide = 0.75f;
-    p.weightToi = 2.5f;
-    p.horizTime = 2.5f;
-    p.divisions = 6;
     // Never straight back: with that sample two agents meeting head-on in a
     // corridor back off from each other in step and never pass, an agent
     // at an unreachable goal jitters, and a dense block jams.
     p.farSample = false;
-    p.rings = 1;
-    p.depth = 2;
     return p;
 }
 

@@ -14,6 +14,8 @@
 
 namespace lb {
 
+// The defaults are the weights and the ring the crowd walks with; why those
+// is told where it uses them (NavCrowd.cpp).
 struct VelocitySamplerParams {
     float velBias = 0.5f;       // the first centre is this share of the desired velocity
     float weightDesVel = 2.0f;  // cost of straying from the desired velocity

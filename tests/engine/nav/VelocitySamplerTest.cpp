@@ -2,12 +2,11 @@
 // that one's pattern is whole, its own pattern closes the ring on the far
 // side, and it steers clear of what is in the way.
 #include "VelocitySampler.h"
+#include "support/DetourSampler.h"
 
-#include <DetourObstacleAvoidance.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,22 +53,10 @@ Choice Ours(const Scene& s, const VelocitySamplerParams& p) {
 }
 
 Choice Detours(const Scene& s, const VelocitySamplerParams& p) {
-    std::unique_ptr<dtObstacleAvoidanceQuery, void (*)(dtObstacleAvoidanceQuery*)> q(
-        dtAllocObstacleAvoidanceQuery(), dtFreeObstacleAvoidanceQuery);
-    q->init(16, 16);
+    test::DetourSampler q = test::MakeDetourSampler(16, 16);
     for (const Neighbour& n : s.neighbours) q->addCircle(n.pos, n.radius, n.vel, n.desiredVel);
     for (const Wall& w : s.walls) q->addSegment(w.p, w.q);
-    dtObstacleAvoidanceParams dp{};
-    dp.velBias = p.velBias;
-    dp.weightDesVel = p.weightDesVel;
-    dp.weightCurVel = p.weightCurVel;
-    dp.weightSide = p.weightSide;
-    dp.weightToi = p.weightToi;
-    dp.horizTime = p.horizTime;
-    dp.gridSize = 33;
-    dp.adaptiveDivs = static_cast<unsigned char>(p.divisions);
-    dp.adaptiveRings = static_cast<unsigned char>(p.rings);
-    dp.adaptiveDepth = static_cast<unsigned char>(p.depth);
+    const dtObstacleAvoidanceParams dp = test::ToDetourParams(p);
     Choice c{};
     c.scored = q->sampleVelocityAdaptive(s.pos, s.radius, s.maxSpeed, s.vel, s.desiredVel, c.vel,
                                          &dp, nullptr);

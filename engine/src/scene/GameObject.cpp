@@ -11,7 +11,7 @@ std::atomic<uint64_t> g_nextObjectId{1};
 }
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : m_scene(&scene), m_name(std::move(name)), m_id(g_nextObjectId++), m_transform(*this) {}
+    : m_scene(&scene), m_id(g_nextObjectId++), m_transform(*this), m_name(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

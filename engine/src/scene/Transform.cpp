@@ -17,6 +17,8 @@ void Transform::Touch() {
 void Transform::MarkWorldStale() {
     if (m_worldStale) return;  // its subtree is stale already
     m_worldStale = true;
+    if (!m_freshChild) return;  // and so are all its children
+    m_freshChild = false;
     for (Transform* c : m_children) c->MarkWorldStale();
 }
 
@@ -52,6 +54,7 @@ void Transform::UpdateWorld() const {
         m_world = ComposeAffine(m_parent->m_world, local);
         m_worldRotation = glm::normalize(m_parent->m_worldRotation * m_localRotation);
         m_worldScale = m_parent->m_worldScale * m_localScale;
+        m_parent->m_freshChild = true;
     } else {
         m_world = local;
         m_worldRotation = m_localRotation;

@@ -244,6 +244,46 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const ::testing::TestParamInfo<PoseChange>& info) { return std::string(info.param.name); });
 
+// Moves and reads in any order, each read of only some objects of a tree:
+// a cached pose is never left stale, however much of the tree was read
+// before a parent moved (reads fill the cache a subtree at a time).
+TEST_F(TransformTest, PartialReadsBetweenMovesNeverLeaveAStalePose) {
+    std::vector<Transform*> all;
+    all.push_back(&scene().CreateObject("Root")->transform());
+    const int parentOf[] = {-1, 0, 0, 1, 1, 3, 2, 6};
+    for (int i = 1; i < int(std::size(parentOf)); ++i)
+        all.push_back(&scene().CreateObject("N" + std::to_string(i), all[size_t(parentOf[i])])
+                           ->transform());
+    std::mt19937 rng(11);
+    auto pick = [&] { return all[std::uniform_int_distribution<size_t>(0, all.size() - 1)(rng)]; };
+    auto coord = [&] { return std::uniform_real_distribution<float>(-3, 3)(rng); };
+    for (int step = 0; step < 3000; ++step) {
+        Transform& t = *pick();
+        switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+            case 0: t.SetLocalPosition({coord(), coord(), coord()}); break;
+            case 1: t.SetPosition({coord(), coord(), coord()}); break;
+            case 2: t.SetLocalEulerAngles({coord() * 20, coord() * 60, coord() * 20}); break;
+            case 3: {
+                // Another parent now and then (refused inside its own subtree).
+                Transform& p = *pick();
+                t.SetParent(&p == &t ? nullptr : &p, step % 2 == 0);
+                break;
+            }
+            default: {
+                const Transform& r = *pick();
+                SCOPED_TRACE("step " + std::to_string(step) + ", " + r.gameObject().name());
+                const Mat4 want = ComposedWorld(r);
+                ASSERT_LT(glm::length(r.position() - Vec3(want[3])), 1e-3f);
+                const Mat4 got = r.localToWorldMatrix();
+                for (int col = 0; col < 4; ++col)
+                    ASSERT_LT(glm::length(Vec3(got[col]) - Vec3(want[col])), 1e-3f);
+                ASSERT_LT(math::Angle(r.rotation(), glm::normalize(ComposedRotation(r))), 0.05f);
+                break;
+            }
+        }
+    }
+}
+
 TEST_F(TransformTest, ANewChildOfAReadParentTakesThatParentsPose) {
     auto* p = scene().CreateObject("P");
     p->transform().SetPosition({3, 0, 0});

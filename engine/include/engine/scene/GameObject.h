@@ -13,7 +13,7 @@ namespace lb {
 
 /// A scene object: a name, a tag, a layer, an active flag, a transform and
 /// its components. The scene owns it; components are owned by their object.
-class GameObject {
+class alignas(64) GameObject {
 public:
     GameObject(Scene& scene, std::string name);
     ~GameObject();
@@ -99,18 +99,19 @@ private:
 
     friend class Scene;
     friend class Transform;
+    // The fields every step reads, ahead of the transform's own hot line.
     Scene* m_scene;
-    std::string m_name;
-    std::string m_tag = "Untagged";
-    int m_layer = 0;
-    bool m_activeSelf = true;
-    bool m_destroyed = false;
-    uint64_t m_id;
-    Transform m_transform;
     std::vector<std::unique_ptr<Component>> m_components;
     // activeInHierarchy as of the scene's activation count in m_activeAsOf.
     mutable uint64_t m_activeAsOf = 0;
+    uint64_t m_id;
+    int m_layer = 0;
+    bool m_activeSelf = true;
+    bool m_destroyed = false;
     mutable bool m_activeInHierarchy = false;
+    Transform m_transform;
+    std::string m_name;
+    std::string m_tag = "Untagged";
 };
 
 template <class T>

@@ -95,20 +95,27 @@ private:
     /// Brings the cached world pose up to date (parents first).
     void UpdateWorld() const;
 
+    // What every move and every pose query reads, in one cache line: with a
+    // thousand objects moving each frame the pose data does not stay in the
+    // cache between the passes that read it.
+    alignas(64) Transform* m_parent = nullptr;
     GameObject* m_owner;
-    Transform* m_parent = nullptr;
-    std::vector<Transform*> m_children;
     Vec3 m_localPosition{0, 0, 0};
     Quat m_localRotation{1, 0, 0, 0};
-    Vec3 m_localScale{1, 1, 1};
     uint64_t m_version = 0;
     // World pose, cached: reads far outnumber moves. A stale object has only
     // stale objects below it, so marking stops at the first stale child.
-    mutable Mat4 m_world{1.0f};
-    mutable Quat m_worldRotation{1, 0, 0, 0};
-    mutable Vec3 m_worldScale{1, 1, 1};
     mutable bool m_worldStale = true;
     mutable bool m_inverseStale = true;
+    // Set when a child's world pose was computed: marking this object stale
+    // visits its children only then (a moved agent's parts seldom are).
+    mutable bool m_freshChild = false;
+
+    Vec3 m_localScale{1, 1, 1};
+    std::vector<Transform*> m_children;
+    mutable Quat m_worldRotation{1, 0, 0, 0};
+    mutable Vec3 m_worldScale{1, 1, 1};
+    mutable Mat4 m_world{1.0f};
     // The inverse of m_world, made when first asked for.
     mutable std::unique_ptr<Mat4> m_worldInverse;
 };

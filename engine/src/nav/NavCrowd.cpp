@@ -42,7 +42,14 @@ constexpr float kTidyInterval = 0.5f;
 // undoing this share of the overlap.
 constexpr int kOverlapPasses = 4;
 constexpr float kOverlapResolve = 0.7f;
-// How hard an agent keeps away from neighbours within its query range.
+// Neighbours are looked for this many radii around an agent, walls further.
+// Eight radii give two walkers closing at 3 m/s about 0.7 s to turn aside,
+// enough for the crossing, doorway and crowding cases; twelve, as for walls,
+// made a frame with a thousand enemies 5% dearer (neighbour work grows with
+// the crowd's density) for the same outcome in those cases.
+constexpr float kNeighbourRangeRadii = 8.0f;
+constexpr float kWallRangeRadii = 12.0f;
+// How hard an agent keeps away from neighbours within its neighbour range.
 constexpr float kSeparationWeight = 2.0f;
 // Below this an agent's speed counts as none, m/s.
 constexpr float kRestSpeed = 1e-4f;
@@ -91,7 +98,8 @@ struct NavCrowd::Agent {
 
     float newVel[3] = {};  // what avoidance chose
     NavAgentParams params;
-    float queryRange = 2;      // neighbours and walls are looked for this far, m
+    float wallRange = 2;       // walls are looked for this far, m
+    float neighbourRange = 2;  // and neighbours this far, m
     float optimizeRange = 10;  // shortcuts are looked for this far ahead, m
 
     dtPathCorridor corridor;
@@ -194,7 +202,8 @@ bool NavCrowd::Grow() {
         to.active = true;
         to.params = from.params;
         to.radius = from.radius;
-        to.queryRange = from.queryRange;
+        to.wallRange = from.wallRange;
+        to.neighbourRange = from.neighbourRange;
         to.optimizeRange = from.optimizeRange;
         dtVcopy(to.vel, from.vel);
         dtVcopy(to.desiredVel, from.desiredVel);
@@ -239,7 +248,8 @@ void NavCrowd::SetParams(int index, const NavAgentParams& params) {
     a.params = params;
     a.radius = params.radius;
     // Look far enough ahead to steer around others at walking speed.
-    a.queryRange = std::max(params.radius * 12.0f, 2.0f);
+    a.wallRange = std::max(params.radius * kWallRangeRadii, 2.0f);
+    a.neighbourRange = std::max(params.radius * kNeighbourRangeRadii, 2.0f);
     a.optimizeRange = std::max(params.radius * 30.0f, 10.0f);
 }
 
@@ -399,18 +409,17 @@ void NavCrowd::BuildNeighbourGrid() {
     float farthest = 0;
     for (const Agent* a : m_active) {
         m_gridItems.push_back({a->pos[0], a->pos[1], a->pos[2], a->params.height, a->index});
-        farthest = std::max(farthest, a->queryRange);
+        farthest = std::max(farthest, a->neighbourRange);
     }
     m_grid.Build(m_gridItems, farthest);
 }
 
 void NavCrowd::FindNeighbours(Agent& a) {
     const NavMesh::Detour& d = m_mesh.detour();
-    const float range = a.queryRange;
     // The walls are fetched again once the agent walked a quarter of their range.
-    const float refetch = range * 0.25f;
+    const float refetch = a.wallRange * 0.25f;
     if (!a.wallsFetched || FlatDistSqr(a.pos, a.walls.getCenter()) > refetch * refetch) {
-        a.walls.update(a.corridor.getFirstPoly(), a.pos, range, d.query, &d.filter);
+        a.walls.update(a.corridor.getFirstPoly(), a.pos, a.wallRange, d.query, &d.filter);
         a.wallsFetched = true;
     }
     // Candidates are first gathered without a branch on whether each is
@@ -438,6 +447,7 @@ void NavCrowd::FindNeighbours(Agent& a) {
     Agent::Neighbour gathered[kGathered];
     int count = 0;
     const float x = a.pos[0], y = a.pos[1], z = a.pos[2];
+    const float range = a.neighbourRange;
     const float height = a.params.height, rangeSqr = range * range;
     const int self = a.index;
     m_grid.ForEachNear(x, z, range, [&](const NeighbourGrid::Item& o) {
@@ -511,9 +521,9 @@ void NavCrowd::Steer(Agent& a) {
     const float speed = a.params.maxSpeed;
     dtVscale(a.desiredVel, dir, speed * speedScale);
 
-    // Separation: a push away from each neighbour within the query range,
+    // Separation: a push away from each neighbour within the neighbour range,
     // stronger the nearer it is.
-    const float range = a.queryRange;
+    const float range = a.neighbourRange;
     float away[3] = {0, 0, 0};
     float weights = 0;
     for (int j = 0; j < a.neighbourCount; ++j) {

@@ -43,11 +43,11 @@ constexpr float kTidyInterval = 0.5f;
 constexpr int kOverlapPasses = 4;
 constexpr float kOverlapResolve = 0.7f;
 // Neighbours are looked for this many radii around an agent, walls further.
-// Eight radii give two walkers closing at 3 m/s about 0.7 s to turn aside,
-// enough for the crossing, doorway and crowding cases; twelve, as for walls,
-// made a frame with a thousand enemies 5% dearer (neighbour work grows with
-// the crowd's density) for the same outcome in those cases.
-constexpr float kNeighbourRangeRadii = 8.0f;
+// Ten radii leave two walkers closing at 3 m/s about 0.9 s to turn aside;
+// with eight or nine, twelve agents pressing through a doorway jam in some
+// builds. Twelve, as for walls, made a frame with a thousand enemies 2%
+// dearer (neighbour work grows with the crowd's density).
+constexpr float kNeighbourRangeRadii = 10.0f;
 constexpr float kWallRangeRadii = 12.0f;
 // How hard an agent keeps away from neighbours within its neighbour range.
 constexpr float kSeparationWeight = 2.0f;

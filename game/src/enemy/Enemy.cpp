@@ -73,6 +73,7 @@ void Enemy::Reflect(Schema<Enemy>& s) {
     s.Field("wayPoints", &Enemy::wayPoints);
     s.Field("wayPointWaitTime", &Enemy::wayPointWaitTime);
     s.Private("wpID", &Enemy::wpID);
+    s.Private("m_wayPoint", &Enemy::m_wayPoint);
     s.Private("lastSawPoint", &Enemy::lastSawPoint);
     s.Field("m_useEnemyInteractPoints", &Enemy::m_useEnemyInteractPoints);
     s.Hidden("m_interactPoint", &Enemy::m_interactPoint);
@@ -146,11 +147,16 @@ void Enemy::PatrolWayPoints() {
         if (!target) return;  // a waypoint destroyed since the snapshot
         EnemySetDestination(target->position());
         wpID = i;
+        m_wayPoint = target;
+        m_wayPointOf = i;
         target->SetAsFirstSibling();
     }
-    if (wpID < 0 || size_t(wpID) >= wayPoints.size() || !wayPoints[size_t(wpID)]) return;
-    if (math::Distance(transform().position(), wayPoints[size_t(wpID)]->position()) <=
-        ReachDistance()) {
+    if (wpID != m_wayPointOf) {  // set from outside (the console, a reset)
+        m_wayPoint = wpID >= 0 && size_t(wpID) < wayPoints.size() ? wayPoints[size_t(wpID)] : nullptr;
+        m_wayPointOf = wpID;
+    }
+    if (!m_wayPoint) return;
+    if (math::Distance(transform().position(), m_wayPoint->position()) <= ReachDistance()) {
         EnemySetDestination(transform().position());
         StartSequence(WaitPatrolTime());
     }

@@ -66,6 +66,38 @@ TEST_F(EnemyPatrolTest, StandsAtAReachedWaypointForThePatrolTime) {
     EXPECT_LT(math::Distance(Pos(e), stand), 0.1f) << "stood still meanwhile";
 }
 
+// The target is read through the waypoint the enemy took, not the route's
+// list: it must still follow the list when wpID is changed from outside,
+// and forget a waypoint that died on the way.
+TEST_F(EnemyPatrolTest, TheTargetFollowsWpIdAndDiesWithItsWaypoint) {
+    Route({{0, 0, 0}, {6, 0, 0}, {-6, 0, 0}});
+    Enemy* e = SpawnEnemy("Enemy", {0, 0, -3}, true, [](Enemy& en) {
+        Blind(en);
+        en.patrolTime = 0.5f;
+    });
+    world.Frame();
+    ASSERT_TRUE(e->wpID == 1 || e->wpID == 2);
+
+    // Sent to the other one by hand, as the console may: the stand starts
+    // there, not at the waypoint chosen first.
+    const int other = 3 - e->wpID;
+    e->wpID = other;
+    Transform* target = e->wayPoints[size_t(other)];
+    e->agent->SetDestination(Pos(target));
+    ASSERT_GT(RunUntil([&] { return e->wpID == -1; }, 10), 0) << "reached it and stood";
+    EXPECT_LT(math::Distance(Pos(e), Pos(target)), e->agent->stoppingDistance + 0.2f);
+
+    // The next target is destroyed on the way: no stand starts (nothing to
+    // reach), and nothing reads the freed waypoint.
+    ASSERT_GT(RunUntil([&] { return e->wpID != -1; }, 5), 0);
+    const int chosen = e->wpID;
+    scene().Destroy(&e->wayPoints[size_t(chosen)]->gameObject());
+    world.Wait(0.5f);
+    EXPECT_EQ(e->wayPoints[size_t(chosen)], nullptr);
+    world.Wait(6);
+    EXPECT_EQ(e->wpID, chosen) << "keeps the dead target, as the route's list does";
+}
+
 TEST_F(EnemyPatrolTest, AChosenWaypointGoesFirstForEnemiesCreatedLater) {
     WayPoints* route = Route({{0, 0, 0}, {6, 0, 0}, {0, 0, 6}});
     std::vector<Transform*> original(route->transform().children());

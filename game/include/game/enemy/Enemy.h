@@ -58,6 +58,11 @@ public:
     std::vector<Transform*> wayPoints;
     float wayPointWaitTime = 0;
     int wpID = -1;               // private
+    // The waypoint taken for wpID, kept beside it: the route's list is a
+    // block of its own, and reading it every frame cost a cache miss per
+    // enemy. Reflected, so that it is cleared when the waypoint dies.
+    Transform* m_wayPoint = nullptr;  // private
+    int m_wayPointOf = -1;            // the wpID it was taken for
     Vec3 lastSawPoint{0, 0, 0};  // private
     // Enemy Interact Point Settings
     bool m_useEnemyInteractPoints = false;

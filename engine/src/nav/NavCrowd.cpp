@@ -88,30 +88,32 @@ float FlatDistSqrToSegment(const float* p, const float* a, const float* b) {
 
 }  // namespace
 
-struct NavCrowd::Agent {
+struct alignas(64) NavCrowd::Agent {
+    // What most passes of a step read comes first, each agent starting a
+    // cache line: the first holds the motion and the flags, the second the
+    // corridor and the settings.
     float pos[3] = {};
     float vel[3] = {};
     float desiredVel[3] = {};  // where steering and separation would take it
     float radius = 0.5f;
     int index = 0;
     bool active = false;
-
-    float newVel[3] = {};  // what avoidance chose
-    NavAgentParams params;
-    float wallRange = 2;       // walls are looked for this far, m
-    float neighbourRange = 2;  // and neighbours this far, m
-    float optimizeRange = 10;  // shortcuts are looked for this far ahead, m
-
-    dtPathCorridor corridor;
-    dtLocalBoundary walls;
-    bool wallsFetched = false;
-
     bool hasTarget = false;
     bool partial = false;  // the corridor was cut short of the target
-    dtPolyRef targetRef = 0;
-    float targetPos[3] = {};
+    bool wallsFetched = false;
     float sinceExtend = 0;
     float sinceTidy = 0;
+    float neighbourRange = 2;  // neighbours are looked for this far, m
+    float wallRange = 2;       // and walls this far, m
+
+    dtPathCorridor corridor;
+    NavAgentParams params;
+    float optimizeRange = 10;  // shortcuts are looked for this far ahead, m
+    dtPolyRef targetRef = 0;
+
+    float newVel[3] = {};  // what avoidance chose
+    float targetPos[3] = {};
+    dtLocalBoundary walls;
 
     struct Neighbour {
         int index;
@@ -367,51 +369,32 @@ float NavCrowd::StraightToTarget(int index) const {
 
 // A corridor cut because the whole path would not fit is planned on toward
 // the target before the agent reaches the cut, so it never slows for it.
-void NavCrowd::ExtendCutCorridors(float dt) {
+void NavCrowd::ExtendCutCorridor(Agent& a, float dt) {
+    if (!a.hasTarget || !a.partial) return;
+    a.sinceExtend += dt;
+    if (a.corridor.getPathCount() >= kExtendLookahead || a.sinceExtend < kExtendDelay) return;
+    a.sinceExtend = 0;
     const NavMesh::Detour& d = m_mesh.detour();
-    for (Agent* a : m_active) {
-        if (!a->hasTarget || !a->partial) continue;
-        a->sinceExtend += dt;
-        if (a->corridor.getPathCount() >= kExtendLookahead || a->sinceExtend < kExtendDelay) continue;
-        a->sinceExtend = 0;
-        const Vec3 from(a->pos[0], a->pos[1], a->pos[2]);
-        const Vec3 target(a->targetPos[0], a->targetPos[1], a->targetPos[2]);
-        const NavMesh::Detour::PathResult found =
-            d.FindPath(a->corridor.getFirstPoly(), from, a->targetRef, target, m_scratch);
-        if (found.count == 0) continue;
-        const int kept = std::min(found.count, kMaxCorridor);
-        const dtPolyRef last = m_scratch[size_t(kept - 1)];
-        const Vec3 end = kept == found.count ? found.end : d.ClosestOnPoly(last, target);
-        a->corridor.setCorridor(&end.x, m_scratch.data(), kept);
-        a->partial = last != a->targetRef;
-        a->DropCorners();
-    }
+    const Vec3 from(a.pos[0], a.pos[1], a.pos[2]);
+    const Vec3 target(a.targetPos[0], a.targetPos[1], a.targetPos[2]);
+    const NavMesh::Detour::PathResult found =
+        d.FindPath(a.corridor.getFirstPoly(), from, a.targetRef, target, m_scratch);
+    if (found.count == 0) return;
+    const int kept = std::min(found.count, kMaxCorridor);
+    const dtPolyRef last = m_scratch[size_t(kept - 1)];
+    const Vec3 end = kept == found.count ? found.end : d.ClosestOnPoly(last, target);
+    a.corridor.setCorridor(&end.x, m_scratch.data(), kept);
+    a.partial = last != a.targetRef;
+    a.DropCorners();
 }
 
 // The corridor that waited longest gets a local search for a better polygon
-// sequence near its start; one a step keeps the cost flat.
-void NavCrowd::TidyOneCorridor(float dt) {
-    Agent* longest = nullptr;
-    for (Agent* a : m_active) {
-        if (!a->hasTarget) continue;
-        a->sinceTidy += dt;
-        if (a->sinceTidy >= kTidyInterval && (!longest || a->sinceTidy > longest->sinceTidy))
-            longest = a;
-    }
-    if (!longest) return;
+// sequence near its start; one a step keeps the cost flat. The waits are
+// counted in the step's first pass.
+void NavCrowd::TidyCorridor(Agent& a) {
     const NavMesh::Detour& d = m_mesh.detour();
-    if (longest->corridor.optimizePathTopology(d.query, &d.filter)) longest->DropCorners();
-    longest->sinceTidy = 0;
-}
-
-void NavCrowd::BuildNeighbourGrid() {
-    m_gridItems.clear();
-    float farthest = 0;
-    for (const Agent* a : m_active) {
-        m_gridItems.push_back({a->pos[0], a->pos[1], a->pos[2], a->params.height, a->index});
-        farthest = std::max(farthest, a->neighbourRange);
-    }
-    m_grid.Build(m_gridItems, farthest);
+    if (a.corridor.optimizePathTopology(d.query, &d.filter)) a.DropCorners();
+    a.sinceTidy = 0;
 }
 
 void NavCrowd::FindNeighbours(Agent& a) {
@@ -571,48 +554,48 @@ void NavCrowd::ChooseVelocity(Agent& a) {
                         kParams);
 }
 
+// What the overlap passes read of the agent in slot `slot` of the active
+// list, once it moved: its spot and size and its neighbours' slots.
+void NavCrowd::TakeSpot(const Agent& a, size_t slot) {
+    Spot& spot = m_spots[slot];
+    spot.x = a.pos[0];
+    spot.z = a.pos[2];
+    spot.radius = a.radius;
+    spot.neighbours = a.neighbourCount;
+    for (int j = 0; j < a.neighbourCount; ++j)
+        m_spotNeighbours[slot * kMaxNeighbours + size_t(j)] = m_slotOf[size_t(a.neighbours[j].index)];
+    m_widest = std::max(m_widest, a.radius);
+    m_fastest = std::max(m_fastest, std::sqrt(a.desiredVel[0] * a.desiredVel[0] +
+                                              a.desiredVel[2] * a.desiredVel[2]));
+}
+
 // Agents overlapping after their moves are pushed apart, half the overlap
 // each; two on the same spot part sideways to their heading.
 void NavCrowd::PushApartOverlaps() {
-    // The passes work on a compact copy, by place in the active list: each
-    // agent's spot and size and its neighbours' places. Each pass reads
-    // the spots of up to six others per agent, which a block this small
-    // keeps in cache, where the agents themselves would not stay.
+    // The passes work on a compact copy, by place in the active list (see
+    // TakeSpot). Each pass reads the spots of up to six others per agent,
+    // which a block this small keeps in cache, where the agents themselves
+    // would not stay.
     const size_t count = m_active.size();
-    m_slotOf.resize(size_t(m_capacity));
-    m_spots.resize(count);
-    m_spotNeighbours.resize(count * kMaxNeighbours);
-    float widest = 0, fastest = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const Agent& a = *m_active[i];
-        m_slotOf[size_t(a.index)] = int(i);
-        Spot& spot = m_spots[i];
-        spot.x = a.pos[0];
-        spot.z = a.pos[2];
-        spot.radius = a.radius;
-        widest = std::max(widest, a.radius);
-        fastest = std::max(fastest, std::sqrt(a.desiredVel[0] * a.desiredVel[0] +
-                                              a.desiredVel[2] * a.desiredVel[2]));
-    }
     // A pass pushes an agent at most by the largest share it takes of an
     // overlap (half the overlap, resolved by kOverlapResolve, of at most
     // two radii) or by the sideways nudge off a neighbour on its spot. A
     // pair farther apart than touching plus what both can be pushed before
     // the last pass never touches in any pass, and is left out of them.
-    const float push = 0.5f * kOverlapResolve * 2.0f * widest + 0.01f * fastest;
+    const float push = 0.5f * kOverlapResolve * 2.0f * m_widest + 0.01f * m_fastest;
     const float slack = 2.0f * float(kOverlapPasses - 1) * push;
     for (size_t i = 0; i < count; ++i) {
-        const Agent& a = *m_active[i];
         Spot& spot = m_spots[i];
-        spot.neighbours = 0;
-        for (int j = 0; j < a.neighbourCount; ++j) {
-            const int other = m_slotOf[size_t(a.neighbours[j].index)];
-            const Spot& o = m_spots[size_t(other)];
+        int* mine = &m_spotNeighbours[i * kMaxNeighbours];
+        int kept = 0;
+        for (int j = 0; j < spot.neighbours; ++j) {
+            const Spot& o = m_spots[size_t(mine[j])];
             const float dx = spot.x - o.x, dz = spot.z - o.z;
             const float within = (spot.radius + o.radius + slack) * 1.01f + 1e-3f;
             if (dx * dx + dz * dz > within * within) continue;
-            m_spotNeighbours[i * kMaxNeighbours + size_t(spot.neighbours++)] = other;
+            mine[kept++] = mine[j];
         }
+        spot.neighbours = kept;
     }
 
     for (int pass = 0; pass < kOverlapPasses; ++pass) {
@@ -656,10 +639,6 @@ void NavCrowd::PushApartOverlaps() {
             spot.z += spot.pushZ;
         }
     }
-    for (size_t i = 0; i < count; ++i) {
-        m_active[i]->pos[0] = m_spots[i].x;
-        m_active[i]->pos[2] = m_spots[i].z;
-    }
 }
 
 void NavCrowd::MoveOnMesh(Agent& a) {
@@ -673,50 +652,83 @@ void NavCrowd::MoveOnMesh(Agent& a) {
     }
 }
 
+void NavCrowd::RebuildActive() {
+    m_active.clear();
+    for (int i = 0; i < m_capacity; ++i)
+        if (m_agents[size_t(i)].active) m_active.push_back(&m_agents[size_t(i)]);
+    m_slotOf.assign(size_t(m_capacity), -1);
+    for (size_t i = 0; i < m_active.size(); ++i) m_slotOf[size_t(m_active[i]->index)] = int(i);
+    m_activeStale = false;
+}
+
+// The step walks the agents in few passes, each doing all it can with what
+// the one before left: with a thousand agents they do not stay in cache
+// from one pass to the next.
 void NavCrowd::Update(float dt) {
     if (!(dt > 0) || !ok()) return;
-    if (m_activeStale) {
-        m_active.clear();
-        for (int i = 0; i < m_capacity; ++i)
-            if (m_agents[size_t(i)].active) m_active.push_back(&m_agents[size_t(i)]);
-        m_activeStale = false;
-    }
+    if (m_activeStale) RebuildActive();
     if (m_active.empty()) return;
 
-    ExtendCutCorridors(dt);
-    TidyOneCorridor(dt);
-    BuildNeighbourGrid();
-    // Looking around and steering in one pass over the agents: both read
-    // only positions, which hold until the agents move below.
+    // Cut corridors extended, waits for a tidy counted, the places gridded.
+    Agent* longest = nullptr;
+    m_gridItems.clear();
+    float farthest = 0;
+    for (Agent* a : m_active) {
+        ExtendCutCorridor(*a, dt);
+        if (a->hasTarget) {
+            a->sinceTidy += dt;
+            if (a->sinceTidy >= kTidyInterval && (!longest || a->sinceTidy > longest->sinceTidy))
+                longest = a;
+        }
+        m_gridItems.push_back({a->pos[0], a->pos[1], a->pos[2], a->params.height, a->index});
+        farthest = std::max(farthest, a->neighbourRange);
+    }
+    if (longest) TidyCorridor(*longest);
+    m_grid.Build(m_gridItems, farthest);
+
+    // Looking around and steering: both read only positions, which hold
+    // until the agents move below. What avoidance reads of each agent as a
+    // neighbour is copied into one small block as soon as it is known.
+    if (m_motion.size() < size_t(m_capacity)) m_motion.resize(size_t(m_capacity));
     for (Agent* a : m_active) {
         FindNeighbours(*a);
         if (!a->hasTarget) a->DropCorners();
         else if (!a->CornersHold()) FindCorners(*a);
         Steer(*a);
-    }
-    // What the next passes read of the neighbours, in one small block.
-    if (m_motion.size() < size_t(m_capacity)) m_motion.resize(size_t(m_capacity));
-    for (const Agent* a : m_active) {
         Motion& m = m_motion[size_t(a->index)];
         dtVcopy(m.pos, a->pos);
         m.radius = a->radius;
         dtVcopy(m.vel, a->vel);
         dtVcopy(m.desiredVel, a->desiredVel);
     }
-    for (Agent* a : m_active) ChooseVelocity(*a);
-    for (Agent* a : m_active) {
+
+    // Avoiding and moving: an agent's move changes only its own state, and
+    // avoidance reads the neighbours from the copy.
+    const size_t count = m_active.size();
+    m_spots.resize(count);
+    m_spotNeighbours.resize(count * kMaxNeighbours);
+    m_widest = m_fastest = 0;
+    for (size_t i = 0; i < count; ++i) {
+        Agent& a = *m_active[i];
+        ChooseVelocity(a);
         // Acceleration is limited by easing toward the chosen velocity.
         float change[3];
-        dtVsub(change, a->newVel, a->vel);
-        const float most = a->params.maxAcceleration * dt;
+        dtVsub(change, a.newVel, a.vel);
+        const float most = a.params.maxAcceleration * dt;
         const float len = dtVlen(change);
         if (len > most) dtVscale(change, change, most / len);
-        dtVadd(a->vel, a->vel, change);
-        if (dtVlen(a->vel) > kRestSpeed) dtVmad(a->pos, a->pos, a->vel, dt);
-        else dtVset(a->vel, 0, 0, 0);
+        dtVadd(a.vel, a.vel, change);
+        if (dtVlen(a.vel) > kRestSpeed) dtVmad(a.pos, a.pos, a.vel, dt);
+        else dtVset(a.vel, 0, 0, 0);
+        TakeSpot(a, i);
     }
     PushApartOverlaps();
-    for (Agent* a : m_active) MoveOnMesh(*a);
+    for (size_t i = 0; i < count; ++i) {
+        Agent& a = *m_active[i];
+        a.pos[0] = m_spots[i].x;
+        a.pos[2] = m_spots[i].z;
+        MoveOnMesh(a);
+    }
 }
 
 }  // namespace lb

@@ -95,13 +95,14 @@ private:
     Agent& At(int index);
     const Agent& At(int index) const;
 
-    void ExtendCutCorridors(float dt);
-    void TidyOneCorridor(float dt);
-    void BuildNeighbourGrid();
+    void RebuildActive();
+    void ExtendCutCorridor(Agent& a, float dt);
+    void TidyCorridor(Agent& a);
     void FindNeighbours(Agent& a);
     void FindCorners(Agent& a);
     void Steer(Agent& a);
     void ChooseVelocity(Agent& a);
+    void TakeSpot(const Agent& a, size_t slot);
     void PushApartOverlaps();
     void MoveOnMesh(Agent& a);
     bool Grow();
@@ -134,6 +135,7 @@ private:
     std::vector<Spot> m_spots;
     std::vector<int> m_spotNeighbours;  // kMaxNeighbours per spot
     std::vector<int> m_slotOf;          // place in m_active by agent index
+    float m_widest = 0, m_fastest = 0;  // of this step's agents: radius, desired speed
     std::unique_ptr<VelocitySampler> m_avoidance;
     std::vector<dtPolyRef> m_scratch;
     long long m_cornerSearches = 0;

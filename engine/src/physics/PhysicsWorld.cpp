@@ -234,7 +234,6 @@ void PhysicsWorld::Impl::Build(ColliderEntry& e) {
     Unlink(e);
     if (e.body && e.body->m_body == e.object.get()) e.body->m_body = nullptr;
     e.object.reset();
-    e.motion.reset();
     e.shape.reset();
     e.meshArray.reset();
 
@@ -306,8 +305,8 @@ void PhysicsWorld::Impl::Build(ColliderEntry& e) {
         const float mass = b.isKinematic ? 0.f : std::max(b.mass, 1e-3f);
         btVector3 inertia(0, 0, 0);
         if (mass > 0) e.shape->calculateLocalInertia(mass, inertia);
-        e.motion = std::make_unique<btDefaultMotionState>(pose);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, e.motion.get(), e.shape.get(), inertia);
+        e.motion.pose = pose;
+        btRigidBody::btRigidBodyConstructionInfo info(mass, &e.motion, e.shape.get(), inertia);
         auto rb = std::make_unique<btRigidBody>(info);
         rb->setDamping(std::max(b.drag, 0.f), std::max(b.angularDrag, 0.f));
         if (b.freezeRotation) rb->setAngularFactor(0);
@@ -366,7 +365,7 @@ void PhysicsWorld::Impl::Place(ColliderEntry& e) {
     e.poseVersion = e.collider->transform().poseVersion();
     const btTransform pose(ToBt(s.rotation), ToBt(s.position));
     if (auto* rb = btRigidBody::upcast(e.object.get())) {
-        if (e.motion) e.motion->setWorldTransform(pose);
+        e.motion.setWorldTransform(pose);
         // A kinematic body takes the pose from its motion state at the next
         // step, which also refreshes its bounds; until then it stands where
         // it was, and so do its bounds.
@@ -426,9 +425,8 @@ void PhysicsWorld::Impl::SyncForQuery() {
 void PhysicsWorld::SyncTransforms() { m_impl->Sync(true); }
 
 void PhysicsWorld::Impl::WriteBack() {
-    for (auto& ep : entries) {
+    for (ColliderEntry* ep : stepDynamic) {
         ColliderEntry& e = *ep;
-        if (!e.dynamic()) continue;
         auto* rb = static_cast<btRigidBody*>(e.object.get());
         const btTransform& t = rb->getWorldTransform();
         const Quat rot = FromBt(t.getRotation());
@@ -447,24 +445,36 @@ void PhysicsWorld::Impl::WriteBack() {
 
 // --- stepping and contacts ---------------------------------------------------
 
+void PhysicsWorld::Impl::ReadyForStep(ColliderEntry& e) {
+    Refresh(e);
+    if (auto* rb = btRigidBody::upcast(e.object.get())) {
+        Rigidbody& b = *e.body;
+        if (!e.bodyKey.isKinematic) {
+            if (b.m_pendingForce != Vec3(0.f)) rb->applyCentralForce(ToBt(b.m_pendingForce));
+        }
+        b.m_pendingForce = Vec3(0.f);
+        e.velocityBeforeStep = FromBt(rb->getLinearVelocity());
+    } else if (e.isCharacter) {
+        e.velocityBeforeStep = static_cast<CharacterController*>(e.collider)->velocity();
+    } else {
+        e.velocityBeforeStep = Vec3(0.f);
+    }
+    if (e.dynamic()) stepDynamic.push_back(&e);
+    if (e.isTrigger) stepTriggers.push_back(&e);
+}
+
 void PhysicsWorld::PhysicsStep(float dt) {
     if (!(dt > 0)) return;
     Impl& w = *m_impl;
-    w.Sync(true);
-    for (auto& e : w.entries) {
-        if (auto* rb = btRigidBody::upcast(e->object.get())) {
-            Rigidbody& b = *e->body;
-            if (!e->bodyKey.isKinematic) {
-                if (b.m_pendingForce != Vec3(0.f)) rb->applyCentralForce(ToBt(b.m_pendingForce));
-            }
-            b.m_pendingForce = Vec3(0.f);
-            e->velocityBeforeStep = FromBt(rb->getLinearVelocity());
-        } else if (e->isCharacter) {
-            e->velocityBeforeStep = static_cast<CharacterController*>(e->collider)->velocity();
-        } else {
-            e->velocityBeforeStep = Vec3(0.f);
-        }
-    }
+    // A full sync and the step's own preparation in one pass over the
+    // colliders: with a thousand of them, a second pass found none of them
+    // in cache any more.
+    const Time* t = m_scene.services().time;
+    w.lastFullSyncFrame = t ? t->frameCount() : 0;
+    w.stepDynamic.clear();
+    w.stepTriggers.clear();
+    for (auto& e : w.entries) w.ReadyForStep(*e);
+    w.syncedPoseChanges = m_scene.poseChanges();
     // One step of exactly dt: the runner already keeps the fixed rate.
     w.world.stepSimulation(dt, 0);
     w.WriteBack();
@@ -543,9 +553,8 @@ void PhysicsWorld::Impl::ReportContacts() {
     // trigger asks the broad phase what overlaps its bounds (those of a body
     // moved by the step cover its whole move) and tests only those.
     std::map<PairKey, Pair> inside;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        ColliderEntry& t = *entries[i];
-        if (!t.isTrigger) continue;
+    for (ColliderEntry* tp : stepTriggers) {
+        ColliderEntry& t = *tp;
         btVector3 lo, hi;
         t.object->getCollisionShape()->getAabb(t.object->getWorldTransform(), lo, hi);
         TriggerNeighbours near(*this, t);

@@ -22,6 +22,16 @@ inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
+/// A body's pose as the step takes it (kinematic) or leaves it (dynamic).
+/// Bullet's default motion state is a block of its own, read and written
+/// once a step per body, and works the pose through an offset that is
+/// always none here; this one lives in the collider's entry.
+struct PoseState final : btMotionState {
+    btTransform pose = btTransform::getIdentity();
+    void getWorldTransform(btTransform& t) const override { t = pose; }
+    void setWorldTransform(const btTransform& t) override { pose = t; }
+};
+
 /// One collider in the Bullet world.
 struct ColliderEntry {
     Collider* collider = nullptr;
@@ -50,7 +60,7 @@ struct ColliderEntry {
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::vector<btScalar> meshVertices;
     std::vector<int> meshIndices;
-    std::unique_ptr<btDefaultMotionState> motion;
+    PoseState motion;  // a body's; unused by a plain collision object
     std::unique_ptr<btCollisionObject> object;
 
     Vec3 velocityBeforeStep{0.f};
@@ -112,6 +122,11 @@ struct PhysicsWorld::Impl {
     void Place(ColliderEntry& e);      // moves them to the collider's current pose
     void Unlink(ColliderEntry& e);     // takes them out of the Bullet world
     Rigidbody* BodyFor(const Collider& c) const;
+    /// Before a step: one collider brought up to date, its body's force
+    /// applied and its velocity noted; the dynamic ones and the triggers are
+    /// listed for the passes after the step.
+    void ReadyForStep(ColliderEntry& e);
+    std::vector<ColliderEntry*> stepDynamic, stepTriggers;
     void WriteBack();
     void ReportContacts();
     void DeliverTrigger(int kind, Collider& a, Collider& b);

@@ -369,8 +369,8 @@ float NavCrowd::StraightToTarget(int index) const {
 
 // A corridor cut because the whole path would not fit is planned on toward
 // the target before the agent reaches the cut, so it never slows for it.
+// For an agent with a target and a cut corridor.
 void NavCrowd::ExtendCutCorridor(Agent& a, float dt) {
-    if (!a.hasTarget || !a.partial) return;
     a.sinceExtend += dt;
     if (a.corridor.getPathCount() >= kExtendLookahead || a.sinceExtend < kExtendDelay) return;
     a.sinceExtend = 0;
@@ -674,7 +674,7 @@ void NavCrowd::Update(float dt) {
     m_gridItems.clear();
     float farthest = 0;
     for (Agent* a : m_active) {
-        ExtendCutCorridor(*a, dt);
+        if (a->hasTarget && a->partial) ExtendCutCorridor(*a, dt);
         if (a->hasTarget) {
             a->sinceTidy += dt;
             if (a->sinceTidy >= kTidyInterval && (!longest || a->sinceTidy > longest->sinceTidy))

@@ -419,7 +419,43 @@ void PhysicsWorld::Impl::SyncForQuery() {
     // Nothing moved since the last sync: a pose pass would find nothing to
     // place (a pass per query made the cost grow with queries x colliders).
     if (!full && owner.m_scene.poseChanges() == syncedPoseChanges) return;
+    if (!full && PlaceMovedSince(syncedPoseChanges)) return;
     Sync(full);
+}
+
+bool PhysicsWorld::Impl::PlaceMovedSince(uint64_t since) {
+    // After a few changes (the player's step, a camera's turn) only the
+    // colliders at or below the transforms that changed can have moved:
+    // looking there costs less than a pass over every collider. Past a
+    // pass's worth of objects looked at, the pass is cheaper.
+    size_t budget = entries.size();
+    movedSlots.clear();
+    const Transform* last = nullptr;
+    bool within = true;
+    auto under = [&](auto& self, const Transform& t) -> void {
+        if (!within) return;
+        if (budget == 0) {
+            within = false;
+            return;
+        }
+        --budget;
+        for (const auto& c : t.gameObject().components())
+            if (auto* collider = dynamic_cast<Collider*>(c.get()))
+                if (ColliderEntry* e = EntryOf(*collider); e && e->transform->poseVersion() != e->poseVersion)
+                    movedSlots.push_back(size_t(collider->m_slot));
+        for (const Transform* child : t.children()) self(self, *child);
+    };
+    const bool kept = owner.m_scene.ForEachPoseChangeSince(since, [&](const Transform& t) {
+        if (&t != last) under(under, t);
+        last = &t;
+    });
+    if (!kept || !within) return false;
+    // In the order of a pass, and each once.
+    std::sort(movedSlots.begin(), movedSlots.end());
+    movedSlots.erase(std::unique(movedSlots.begin(), movedSlots.end()), movedSlots.end());
+    for (size_t slot : movedSlots) Place(*entries[slot]);
+    syncedPoseChanges = owner.m_scene.poseChanges();
+    return true;
 }
 
 void PhysicsWorld::SyncTransforms() { m_impl->Sync(true); }

@@ -34,36 +34,42 @@ struct PoseState final : btMotionState {
 
 /// One collider in the Bullet world.
 struct ColliderEntry {
+    // What the pose checks, the placing and the step read comes first, in
+    // the entry's first lines; what it was built from and the contact
+    // bookkeeping follow.
     Collider* collider = nullptr;
     const Transform* transform = nullptr;  // the collider's, cached for the cheap pose check
-    uint64_t serial = 0;  // order of joining; keys pairs so reports come in a stable order
-    bool isCharacter = false;
-
-    // What the Bullet objects were built from.
-    ColliderGeometry geometry;
-    Vec3 center{0.f};
-    bool isTrigger = false;
-    uint64_t poseVersion = ~uint64_t(0);
-    ColliderShape world;  // the shape as last placed
-
+    uint64_t poseVersion = ~uint64_t(0);   // of the pose last placed
     Rigidbody* body = nullptr;  // this entry carries the object's body
-    // The nearest object at or above this one with a body: colliders under the
-    // same body never touch each other, and they move with it.
-    const GameObject* bodyRoot = nullptr;
     struct BodyKey {
         float mass = 0, drag = 0, angularDrag = 0;
         bool useGravity = false, isKinematic = false, freezeRotation = false;
         bool operator==(const BodyKey&) const = default;
     } bodyKey;
+    bool isCharacter = false;
+    bool isTrigger = false;
+    std::unique_ptr<btCollisionObject> object;
+    Vec3 velocityBeforeStep{0.f};
+    ColliderShape world;  // the shape as last placed
+    PoseState motion;     // a body's; unused by a plain collision object
 
+    uint64_t serial = 0;  // order of joining; keys pairs so reports come in a stable order
+    // The nearest object at or above this one with a body: colliders under the
+    // same body never touch each other, and they move with it.
+    const GameObject* bodyRoot = nullptr;
+    // What the Bullet objects were built from.
+    ColliderGeometry geometry;
+    Vec3 center{0.f};
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::vector<btScalar> meshVertices;
     std::vector<int> meshIndices;
-    PoseState motion;  // a body's; unused by a plain collision object
-    std::unique_ptr<btCollisionObject> object;
 
-    Vec3 velocityBeforeStep{0.f};
+    ColliderEntry() = default;
+    ColliderEntry(const ColliderEntry&) = delete;
+    ColliderEntry& operator=(const ColliderEntry&) = delete;
+    // The object goes first: it points at the shape and the pose.
+    ~ColliderEntry() { object.reset(); }
 
     bool dynamic() const { return body && !bodyKey.isKinematic; }
     bool mover() const { return body || isCharacter || bodyRoot; }
@@ -112,6 +118,11 @@ struct PhysicsWorld::Impl {
     /// queries make between full ones).
     void Sync(bool full);
     void SyncForQuery();
+    /// Places what moved since the pose-change count `since`, when the
+    /// scene still knows which transforms changed; false, placing nothing
+    /// for sure, when it does not (a full pass is due then).
+    bool PlaceMovedSince(uint64_t since);
+    std::vector<size_t> movedSlots;  // scratch
     /// Brings one collider up to date: shape, body settings and pose.
     void Refresh(ColliderEntry& e);
     uint64_t lastFullSyncFrame = ~uint64_t(0);

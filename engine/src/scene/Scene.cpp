@@ -384,6 +384,7 @@ void Scene::ClearReferences() {
 }
 
 void Scene::FreeObject(GameObject& object) {
+    m_poseJournalFrom = m_poseChanges;  // the journal may name it
     for (SceneSystem* s : SystemsInOrder()) s->ObjectFreed(object);
 }
 

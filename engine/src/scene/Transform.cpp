@@ -11,7 +11,7 @@ namespace lb {
 void Transform::Touch() {
     ++m_version;
     MarkWorldStale();
-    m_owner->scene().NotePoseChange();
+    m_owner->scene().NotePoseChange(*this);
 }
 
 void Transform::MarkWorldStale() {

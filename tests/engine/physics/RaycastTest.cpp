@@ -197,6 +197,59 @@ TEST(RaycastTest, MovedResizedAndRelayeredCollidersAreSeenAtOnce) {
     EXPECT_FALSE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit));
 }
 
+// Between two queries of a frame the world catches up on only the poses
+// that changed, while it can tell which: whatever moved, and however often,
+// the next query must find every collider where it now is.
+struct MoveBetweenQueries {
+    const char* name;
+    int lampMoves;       // objects without colliders, moved first
+    bool moveGrandparent;  // of box A: from z 0 to z 2
+    int boxBMoves;       // each 1 m further along x
+};
+
+class CollidersMovedBetweenQueries : public ::testing::TestWithParam<MoveBetweenQueries> {};
+
+TEST_P(CollidersMovedBetweenQueries, AreSeenWhereTheyAre) {
+    const MoveBetweenQueries& c = GetParam();
+    PhysicsScene w;
+    GameObject* grand = w.scene().CreateObject("Grand");
+    GameObject* parent = w.scene().CreateObject("Parent", &grand->transform());
+    auto* a = w.Box("A", {0, 0, 5}, {1, 1, 1});
+    a->transform().SetParent(&parent->transform());
+    auto* b = w.Box("B", {5, 0, 0}, {1, 1, 1});
+    std::vector<GameObject*> lamps;
+    for (int i = 0; i < 3; ++i) lamps.push_back(w.Object("Lamp" + std::to_string(i), {0, 5, 0}));
+    // Out of the rays' way; enough of them that looking below a few moved
+    // objects is cheaper than a pass over all.
+    for (int i = 0; i < 30; ++i) w.Box("Crate" + std::to_string(i), {float(i), -20, 0}, {1, 1, 1});
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit));  // the frame's full sync
+    ASSERT_NEAR(hit.distance, 4.5f, 1e-4f);
+
+    for (int i = 0; i < c.lampMoves; ++i)
+        lamps[size_t(i) % lamps.size()]->transform().SetPosition({float(i), 5, 0});
+    if (c.moveGrandparent) grand->transform().SetPosition({0, 0, 2});
+    for (int i = 0; i < c.boxBMoves; ++i) b->transform().SetPosition({6.0f + float(i), 0, 0});
+
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject, &a->gameObject());
+    EXPECT_NEAR(hit.distance, c.moveGrandparent ? 6.5f : 4.5f, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast(w.scene(), {0, 0, 0}, {1, 0, 0}, hit));
+    EXPECT_EQ(hit.gameObject, &b->gameObject());
+    EXPECT_NEAR(hit.distance, c.boxBMoves > 0 ? 5.5f + float(c.boxBMoves - 1) : 4.5f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RaycastTest, CollidersMovedBetweenQueries,
+    ::testing::Values(MoveBetweenQueries{"OnlyObjectsWithoutColliders", 2, false, 0},
+                      MoveBetweenQueries{"ACollidersOwnObject", 0, false, 1},
+                      MoveBetweenQueries{"AnAncestorTwoLevelsUp", 0, true, 0},
+                      MoveBetweenQueries{"SomeOfEach", 3, true, 2},
+                      MoveBetweenQueries{"OneColliderMovedAgainAndAgain", 0, false, 12},
+                      MoveBetweenQueries{"MoreChangesThanAreKept", 40, true, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(RaycastTest, TriggersAreHitByDefaultAndSkippedWhenAsked) {
     PhysicsScene w;
     w.Box("Trigger", {0, 0, 3}, {2, 2, 2}, 0, /*trigger*/ true);

@@ -296,5 +296,48 @@ TEST_F(TransformTest, ANewChildOfAReadParentTakesThatParentsPose) {
     ExpectNear(c->transform().forward(), {1, 0, 0});
 }
 
+// The scene names the last few transforms that changed, in order, and
+// refuses once it cannot name them all or they may have been freed.
+TEST_F(TransformTest, TheSceneNamesTheLastFewPoseChanges) {
+    auto* a = scene().CreateObject("A");
+    auto* b = scene().CreateObject("B");
+    auto* c = scene().CreateObject("C", &b->transform());
+    auto changedSince = [&](uint64_t since, std::vector<const Transform*>& out) {
+        out.clear();
+        return scene().ForEachPoseChangeSince(since, [&](const Transform& t) { out.push_back(&t); });
+    };
+    std::vector<const Transform*> seen;
+    const uint64_t start = scene().poseChanges();
+    EXPECT_TRUE(changedSince(start, seen));
+    EXPECT_TRUE(seen.empty());
+
+    a->transform().SetPosition({1, 0, 0});
+    c->transform().SetLocalRotation(math::Euler({0, 30, 0}));
+    a->transform().SetPosition({2, 0, 0});
+    ASSERT_TRUE(changedSince(start, seen));
+    EXPECT_EQ(seen, (std::vector<const Transform*>{&a->transform(), &c->transform(), &a->transform()}));
+    ASSERT_TRUE(changedSince(start + 2, seen));
+    EXPECT_EQ(seen, (std::vector<const Transform*>{&a->transform()}));
+    EXPECT_FALSE(changedSince(scene().poseChanges() + 1, seen)) << "a count not reached yet";
+
+    const uint64_t before = scene().poseChanges();
+    for (uint64_t i = 0; i < Scene::kPoseJournal; ++i) b->transform().SetPosition({float(i), 0, 0});
+    EXPECT_TRUE(changedSince(before, seen));
+    EXPECT_EQ(seen.size(), size_t(Scene::kPoseJournal));
+    EXPECT_FALSE(changedSince(before - 1, seen)) << "one more than it keeps";
+    EXPECT_TRUE(seen.empty());
+
+    // Freeing an object may free a transform it names: nothing from before counts.
+    a->transform().SetPosition({3, 0, 0});
+    const uint64_t beforeFree = scene().poseChanges() - 1;
+    scene().Destroy(c);
+    world.Frame();
+    EXPECT_FALSE(changedSince(beforeFree, seen));
+    const uint64_t afterFree = scene().poseChanges();
+    a->transform().SetPosition({4, 0, 0});
+    ASSERT_TRUE(changedSince(afterFree, seen));
+    EXPECT_EQ(seen, (std::vector<const Transform*>{&a->transform()}));
+}
+
 }  // namespace
 }  // namespace lb

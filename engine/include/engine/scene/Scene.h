@@ -109,7 +109,25 @@ public:
     /// Counts every change of any transform's pose in this scene (a move, a
     /// turn, a new parent): while it stands still, no world pose has changed.
     uint64_t poseChanges() const { return m_poseChanges; }
-    void NotePoseChange() { ++m_poseChanges; }
+    /// Counts a change of `t`'s pose. The last few changed transforms are
+    /// kept, so that what catches up on a few changes need not look at
+    /// every object for them.
+    void NotePoseChange(Transform& t) {
+        m_poseJournal[m_poseChanges % kPoseJournal] = &t;
+        ++m_poseChanges;
+    }
+    static constexpr uint64_t kPoseJournal = 16;
+    /// Calls `visit(transform)` for each pose change counted after `since`
+    /// (a transform changed twice comes twice) and returns true; false,
+    /// visiting none, when they are not all kept any more: too many, or
+    /// from before objects were freed.
+    template <class Visit>
+    bool ForEachPoseChangeSince(uint64_t since, Visit&& visit) const {
+        if (since > m_poseChanges || m_poseChanges - since > kPoseJournal || since < m_poseJournalFrom)
+            return false;
+        for (uint64_t i = since; i < m_poseChanges; ++i) visit(*m_poseJournal[i % kPoseJournal]);
+        return true;
+    }
     /// Counts changes that may change whether objects are active in the
     /// hierarchy (shown, hidden, re-parented, destroyed); objects keep their
     /// answer while it stands still.
@@ -202,6 +220,8 @@ private:
     std::vector<SceneSystem*> m_systemOrder;
     bool m_systemOrderDirty = true;
     uint64_t m_poseChanges = 0;
+    Transform* m_poseJournal[kPoseJournal] = {};  // by change count, modulo its size
+    uint64_t m_poseJournalFrom = 0;  // changes before this may name freed transforms
     uint64_t m_activationChanges = 1;
     bool m_profileSystems = false;
     std::vector<std::pair<const SceneSystem*, double>> m_systemSeconds;

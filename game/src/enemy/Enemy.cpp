@@ -203,8 +203,13 @@ bool Enemy::PlayerRaycast() {
     // Out of sight range the answer is no whatever the ray meets: spare it.
     const float distance = math::Distance(origin, target);
     if (distance > seeDistance) return false;
+    // The ray meets the player's collider before his centre, and what it
+    // meets first decides: nothing beyond the centre can matter, so the
+    // ray stops there (past a hair for rounding) instead of crossing the
+    // whole level, which in a crowded one cost more than the rest of sight.
     RaycastHit hit;
-    if (!Physics::Raycast(scene(), origin, math::Normalize(target - origin), hit, kInfinity,
+    const float reach = distance * 1.001f + 0.01f;
+    if (!Physics::Raycast(scene(), origin, math::Normalize(target - origin), hit, reach,
                           searchLayers))
         return false;
     // Anything else first, a child of the player included, blocks the view.

@@ -38,7 +38,7 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
 
 Vec3 NavMeshAgent::velocity() const {
     if (!m_system || m_crowdIndex < 0) return Vec3(0.f);
-    return m_system->m_crowd->Velocity(m_crowdIndex);
+    return m_velocity;
 }
 
 bool NavMeshAgent::hasPath() const {

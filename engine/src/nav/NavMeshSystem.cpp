@@ -182,6 +182,7 @@ bool NavMeshSystem::Join(NavMeshAgent& agent) {
     const int index = m_crowd->Add(ref, onMesh, params);
     if (index < 0) return refuse("the crowd has no room for another agent");
     agent.m_crowdIndex = index;
+    agent.m_velocity = m_crowd->Velocity(index);  // at rest
     agent.m_lastPosition = pos;
     agent.m_placementLogged = false;
     if (agent.m_hasTarget && !Plan(agent, agent.m_destination)) agent.m_hasTarget = false;
@@ -257,6 +258,7 @@ void NavMeshSystem::FollowObject(NavMeshAgent& agent, const Vec3& position) {
         return;
     }
     m_crowd->Teleport(agent.m_crowdIndex, ref, onMesh);
+    agent.m_velocity = m_crowd->Velocity(agent.m_crowdIndex);
     agent.m_lastPosition = position;
     if (agent.m_hasTarget && !Plan(agent, agent.m_destination)) agent.m_hasTarget = false;
 }
@@ -273,6 +275,7 @@ bool NavMeshSystem::Warp(NavMeshAgent& agent, const Vec3& position) {
         if (!Join(agent)) return false;
     } else {
         m_crowd->Teleport(agent.m_crowdIndex, ref, onMesh);
+        agent.m_velocity = m_crowd->Velocity(agent.m_crowdIndex);
     }
     agent.m_lastPosition = agent.transform().position();
     return true;
@@ -315,7 +318,8 @@ void NavMeshSystem::WriteBack(NavMeshAgent& agent, float dt) {
     Transform& t = agent.transform();
     t.SetPosition(m_crowd->Position(agent.m_crowdIndex));
     agent.m_lastPosition = t.position();
-    Vec3 v = m_crowd->Velocity(agent.m_crowdIndex);
+    agent.m_velocity = m_crowd->Velocity(agent.m_crowdIndex);
+    Vec3 v = agent.m_velocity;
     v.y = 0;
     const float turn = agent.angularSpeed * dt;
     if (math::Magnitude(v) > kTurnMinSpeed && std::isfinite(turn) && turn > 0)

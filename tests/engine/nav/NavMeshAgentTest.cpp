@@ -336,8 +336,10 @@ TEST(NavMeshAgentTest, WarpMovesOntoTheMeshAndDropsThePath) {
     NavMeshAgent* a = w.AddAgent("Enemy", {-10, 0, 0});
     ASSERT_TRUE(a->SetDestination({10, 0, 0}));
     w.world.Frames(10);
+    ASSERT_GT(math::Magnitude(a->velocity()), 0.5f) << "walking";
     ASSERT_TRUE(a->Warp({5, 0.5f, 5}));
     EXPECT_LT(math::Distance(a->transform().position(), {5, 0, 5}), 0.15f);
+    EXPECT_EQ(a->velocity(), Vec3(0.f)) << "lands at rest, at once";
     EXPECT_FALSE(a->hasPath());
     EXPECT_EQ(a->PathText(), "none");
 

@@ -80,6 +80,9 @@ private:
     bool m_planReached = false;
     float m_sincePlan = 0;     // seconds of steps since the last full plan
     Vec3 m_lastPosition{0.f};  // where the agent last put its object
+    // The crowd's velocity for it, copied whenever the crowd changes it: the
+    // crowd's agents are out of cache by the time scripts ask.
+    Vec3 m_velocity{0.f};
     bool m_placementLogged = false;
     bool m_settingsLogged = false;
 };

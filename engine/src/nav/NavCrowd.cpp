@@ -673,11 +673,15 @@ void NavCrowd::Update(float dt) {
     Agent* longest = nullptr;
     m_gridItems.clear();
     float farthest = 0;
-    for (Agent* a : m_active) {
+    for (size_t i = 0; i < m_active.size(); ++i) {
+        Agent* a = m_active[i];
         if (a->hasTarget && a->partial) ExtendCutCorridor(*a, dt);
         if (a->hasTarget) {
             a->sinceTidy += dt;
-            if (a->sinceTidy >= kTidyInterval && (!longest || a->sinceTidy > longest->sinceTidy))
+            // Of two that waited as long, the lower index: the walk's order changes.
+            if (a->sinceTidy >= kTidyInterval &&
+                (!longest || a->sinceTidy > longest->sinceTidy ||
+                 (a->sinceTidy == longest->sinceTidy && a->index < longest->index)))
                 longest = a;
         }
         m_gridItems.push_back({a->pos[0], a->pos[1], a->pos[2], a->params.height, a->index});
@@ -685,12 +689,20 @@ void NavCrowd::Update(float dt) {
     }
     if (longest) TidyCorridor(*longest);
     m_grid.Build(m_gridItems, farthest);
+    // The rest of the step walks the agents in the grid's order, neighbours
+    // after each other: what one reads of the mesh and of the others, the
+    // next one mostly reads too. Nothing in it depends on the order.
+    m_active.clear();
+    for (const NeighbourGrid::Item& it : m_grid.items()) m_active.push_back(&m_agents[size_t(it.id)]);
+    for (size_t i = 0; i < m_active.size(); ++i) m_slotOf[size_t(m_active[i]->index)] = int(i);
 
     // Looking around and steering: both read only positions, which hold
     // until the agents move below. What avoidance reads of each agent as a
     // neighbour is copied into one small block as soon as it is known.
     if (m_motion.size() < size_t(m_capacity)) m_motion.resize(size_t(m_capacity));
-    for (Agent* a : m_active) {
+    const size_t count = m_active.size();
+    for (size_t i = 0; i < count; ++i) {
+        Agent* a = m_active[i];
         FindNeighbours(*a);
         if (!a->hasTarget) a->DropCorners();
         else if (!a->CornersHold()) FindCorners(*a);
@@ -704,7 +716,6 @@ void NavCrowd::Update(float dt) {
 
     // Avoiding and moving: an agent's move changes only its own state, and
     // avoidance reads the neighbours from the copy.
-    const size_t count = m_active.size();
     m_spots.resize(count);
     m_spotNeighbours.resize(count * kMaxNeighbours);
     m_widest = m_fastest = 0;

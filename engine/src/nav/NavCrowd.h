@@ -112,7 +112,9 @@ private:
     // by moving them into a block twice the size.
     std::unique_ptr<Agent[]> m_agents;
     int m_capacity = 0;
-    std::vector<Agent*> m_active;  // this step's agents, in index order
+    // This step's agents: in index order after a change of who is in, else in
+    // the order the last step walked them; from the grid on, in its order.
+    std::vector<Agent*> m_active;
     bool m_activeStale = true;
     NeighbourGrid m_grid;
     std::vector<NeighbourGrid::Item> m_gridItems;  // scratch

@@ -44,6 +44,10 @@ public:
         }
     }
 
+    /// The items, cell by cell, the cells row by row: nearby items come
+    /// near each other.
+    const std::vector<Item>& items() const { return m_sorted; }
+
 private:
     // Cell coordinates of a position; outside the grid they run past its
     // edges (-1, or the count), which the query clips.

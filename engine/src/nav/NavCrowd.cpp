@@ -115,11 +115,6 @@ struct alignas(64) NavCrowd::Agent {
     float targetPos[3] = {};
     dtLocalBoundary walls;
 
-    struct Neighbour {
-        int index;
-        float distSqr;
-        float x, z;  // where it stood when found (it stays there until the moves)
-    };
     Neighbour neighbours[kMaxNeighbours] = {};
     int neighbourCount = 0;
 
@@ -397,7 +392,70 @@ void NavCrowd::TidyCorridor(Agent& a) {
     a.sinceTidy = 0;
 }
 
-void NavCrowd::FindNeighbours(Agent& a) {
+// Each pair of agents is looked at once, from the one that comes first in
+// the grid's order; each keeps the other if it is near by its own range.
+// The kept are the nearest, of two as far the lower index, so the choice
+// does not depend on the order pairs are met in.
+void NavCrowd::FindAllNeighbours() {
+    const std::vector<NeighbourGrid::Item>& items = m_grid.items();
+    const size_t count = items.size();
+    m_found.resize(count * kMaxNeighbours);
+    m_foundCount.assign(count, 0);
+    auto keep = [this](size_t slot, const Neighbour& found) {
+        auto before = [](const Neighbour& p, const Neighbour& q) {
+            return p.distSqr < q.distSqr || (p.distSqr == q.distSqr && p.index < q.index);
+        };
+        Neighbour* list = &m_found[slot * kMaxNeighbours];
+        const int kept = m_foundCount[slot];
+        if (kept == kMaxNeighbours && !before(found, list[kept - 1])) return;
+        // Into the free slot, or over the farthest; the farther ones move up
+        // one by one (a loop the compiler would otherwise make a memmove call).
+        int at = std::min(kept, kMaxNeighbours - 1);
+        while (at > 0 && before(found, list[at - 1])) {
+            list[at] = list[at - 1];
+            --at;
+        }
+        list[at] = found;
+        m_foundCount[slot] = std::min(kept + 1, kMaxNeighbours);
+    };
+    // Pairs are first gathered without a branch on whether they are near
+    // (in a crowd that is a coin toss the processor keeps losing), then
+    // kept on either side.
+    struct Met {
+        uint32_t other;
+        float distSqr;
+        bool mine, theirs;
+    };
+    constexpr int kGathered = 32;
+    Met met[kGathered];
+    for (size_t i = 0; i < count; ++i) {
+        const NeighbourGrid::Item& me = items[i];
+        const float rangeSqr = me.range * me.range;
+        int n = 0;
+        auto flush = [&] {
+            for (int j = 0; j < n; ++j) {
+                const NeighbourGrid::Item& o = items[met[j].other];
+                if (met[j].mine) keep(i, {o.id, met[j].distSqr, o.x, o.z});
+                if (met[j].theirs) keep(met[j].other, {me.id, met[j].distSqr, me.x, me.z});
+            }
+            n = 0;
+        };
+        m_grid.ForEachAfter(i, [&](size_t k, const NeighbourGrid::Item& o) {
+            const float dx = me.x - o.x, dz = me.z - o.z;
+            const float distSqr = dx * dx + dz * dz;
+            // One on another floor is no neighbour.
+            const bool level = std::fabs(me.y - o.y) < (me.height + o.height) * 0.5f;
+            const bool mine = level & (distSqr <= rangeSqr);
+            const bool theirs = level & (distSqr <= o.range * o.range);
+            met[n] = {uint32_t(k), distSqr, mine, theirs};
+            n += (mine | theirs) ? 1 : 0;
+            if (n == kGathered) flush();
+        });
+        flush();
+    }
+}
+
+void NavCrowd::FindNeighbours(Agent& a, size_t slot) {
     const NavMesh::Detour& d = m_mesh.detour();
     // The walls are fetched again once the agent walked a quarter of their range.
     const float refetch = a.wallRange * 0.25f;
@@ -405,48 +463,8 @@ void NavCrowd::FindNeighbours(Agent& a) {
         a.walls.update(a.corridor.getFirstPoly(), a.pos, a.wallRange, d.query, &d.filter);
         a.wallsFetched = true;
     }
-    // Candidates are first gathered without a branch on whether each is
-    // near (in a crowd that is a coin toss the processor keeps losing),
-    // then kept by distance: the nearest, of two as far the lower index, so
-    // the choice does not depend on the order the grid gives them in.
-    a.neighbourCount = 0;
-    auto before = [](const Agent::Neighbour& p, const Agent::Neighbour& q) {
-        return p.distSqr < q.distSqr || (p.distSqr == q.distSqr && p.index < q.index);
-    };
-    auto keep = [&a, &before](const Agent::Neighbour& found) {
-        const int kept = a.neighbourCount;
-        if (kept == kMaxNeighbours && !before(found, a.neighbours[kept - 1])) return;
-        // Into the free slot, or over the farthest; the farther ones move up
-        // one by one (a loop the compiler would otherwise make a memmove call).
-        int at = std::min(kept, kMaxNeighbours - 1);
-        while (at > 0 && before(found, a.neighbours[at - 1])) {
-            a.neighbours[at] = a.neighbours[at - 1];
-            --at;
-        }
-        a.neighbours[at] = found;
-        a.neighbourCount = std::min(kept + 1, kMaxNeighbours);
-    };
-    constexpr int kGathered = 32;
-    Agent::Neighbour gathered[kGathered];
-    int count = 0;
-    const float x = a.pos[0], y = a.pos[1], z = a.pos[2];
-    const float range = a.neighbourRange;
-    const float height = a.params.height, rangeSqr = range * range;
-    const int self = a.index;
-    m_grid.ForEachNear(x, z, range, [&](const NeighbourGrid::Item& o) {
-        const float dx = x - o.x, dz = z - o.z;
-        const float distSqr = dx * dx + dz * dz;
-        // One on another floor is no neighbour.
-        const bool near = (o.id != self) & (std::fabs(y - o.y) < (height + o.height) * 0.5f) &
-                          (distSqr <= rangeSqr);
-        gathered[count] = {o.id, distSqr, o.x, o.z};
-        count += near ? 1 : 0;
-        if (count == kGathered) {
-            for (const Agent::Neighbour& n : gathered) keep(n);
-            count = 0;
-        }
-    });
-    for (int i = 0; i < count; ++i) keep(gathered[i]);
+    a.neighbourCount = m_foundCount[slot];
+    std::copy_n(&m_found[slot * kMaxNeighbours], a.neighbourCount, a.neighbours);
 }
 
 void NavCrowd::FindCorners(Agent& a) {
@@ -510,7 +528,7 @@ void NavCrowd::Steer(Agent& a) {
     float away[3] = {0, 0, 0};
     float weights = 0;
     for (int j = 0; j < a.neighbourCount; ++j) {
-        const Agent::Neighbour& o = a.neighbours[j];
+        const Neighbour& o = a.neighbours[j];
         float diff[3] = {a.pos[0] - o.x, 0, a.pos[2] - o.z};
         const float distSqr = dtVlenSqr(diff);
         if (distSqr < 1e-5f || distSqr > range * range) continue;
@@ -537,7 +555,7 @@ void NavCrowd::ChooseVelocity(Agent& a) {
     static const VelocitySamplerParams kParams = AvoidanceParams();
     m_avoidance->Reset();
     for (int j = 0; j < a.neighbourCount; ++j) {
-        const Motion& o = m_motion[size_t(a.neighbours[j].index)];
+        const Motion& o = m_motion[size_t(m_slotOf[size_t(a.neighbours[j].index)])];
         m_avoidance->AddCircle(o.pos, o.radius, o.vel, o.desiredVel);
     }
     // A sample's score counts a wall hit at twice its time, and only one
@@ -609,10 +627,13 @@ void NavCrowd::PushApartOverlaps() {
                 float dx = me.x - o.x, dz = me.z - o.z;
                 const float reach = me.radius + o.radius;
                 const float distSqr = dx * dx + dz * dz;
-                if (distSqr > reach * reach) continue;
+                // Without a branch on it: in a crowd, whether two touch is a
+                // coin toss the processor keeps losing. One that does not
+                // adds a zero push and no weight.
+                const bool touching = distSqr <= reach * reach;
                 const float dist = std::sqrt(distSqr);
                 float share = 0;
-                if (dist < 1e-4f) {
+                if ((dist < 1e-4f) & touching) {
                     // On the same spot: part sideways to the heading.
                     const Agent& a = *m_active[i];
                     const float sign = a.index > m_active[size_t(other)]->index ? 1.0f : -1.0f;
@@ -620,11 +641,11 @@ void NavCrowd::PushApartOverlaps() {
                     dz = a.desiredVel[0] * sign;
                     share = 0.01f;
                 } else {
-                    share = (reach - dist) * 0.5f * kOverlapResolve / dist;
+                    share = touching ? (reach - dist) * 0.5f * kOverlapResolve / dist : 0.0f;
                 }
                 pushX = pushX + dx * share;
                 pushZ = pushZ + dz * share;
-                weights += 1.0f;
+                weights += touching ? 1.0f : 0.0f;
             }
             if (weights > 1e-4f) {
                 const float inv = 1.0f / weights;
@@ -684,7 +705,8 @@ void NavCrowd::Update(float dt) {
                  (a->sinceTidy == longest->sinceTidy && a->index < longest->index)))
                 longest = a;
         }
-        m_gridItems.push_back({a->pos[0], a->pos[1], a->pos[2], a->params.height, a->index});
+        m_gridItems.push_back(
+            {a->pos[0], a->pos[1], a->pos[2], a->params.height, a->neighbourRange, a->index});
         farthest = std::max(farthest, a->neighbourRange);
     }
     if (longest) TidyCorridor(*longest);
@@ -695,19 +717,20 @@ void NavCrowd::Update(float dt) {
     m_active.clear();
     for (const NeighbourGrid::Item& it : m_grid.items()) m_active.push_back(&m_agents[size_t(it.id)]);
     for (size_t i = 0; i < m_active.size(); ++i) m_slotOf[size_t(m_active[i]->index)] = int(i);
+    FindAllNeighbours();
 
     // Looking around and steering: both read only positions, which hold
     // until the agents move below. What avoidance reads of each agent as a
     // neighbour is copied into one small block as soon as it is known.
-    if (m_motion.size() < size_t(m_capacity)) m_motion.resize(size_t(m_capacity));
+    m_motion.resize(m_active.size());
     const size_t count = m_active.size();
     for (size_t i = 0; i < count; ++i) {
         Agent* a = m_active[i];
-        FindNeighbours(*a);
+        FindNeighbours(*a, i);
         if (!a->hasTarget) a->DropCorners();
         else if (!a->CornersHold()) FindCorners(*a);
         Steer(*a);
-        Motion& m = m_motion[size_t(a->index)];
+        Motion& m = m_motion[i];
         dtVcopy(m.pos, a->pos);
         m.radius = a->radius;
         dtVcopy(m.vel, a->vel);

@@ -86,6 +86,11 @@ public:
 
 private:
     struct Agent;
+    struct Neighbour {
+        int index;
+        float distSqr;
+        float x, z;  // where it stood when found (it stays there until the moves)
+    };
 
     // Polygons a target's slide may cross; a longer slide is planned afresh.
     static constexpr int kSlideVisits = 16;
@@ -98,7 +103,8 @@ private:
     void RebuildActive();
     void ExtendCutCorridor(Agent& a, float dt);
     void TidyCorridor(Agent& a);
-    void FindNeighbours(Agent& a);
+    void FindAllNeighbours();
+    void FindNeighbours(Agent& a, size_t slot);
     void FindCorners(Agent& a);
     void Steer(Agent& a);
     void ChooseVelocity(Agent& a);
@@ -118,9 +124,14 @@ private:
     bool m_activeStale = true;
     NeighbourGrid m_grid;
     std::vector<NeighbourGrid::Item> m_gridItems;  // scratch
-    // Each agent's place, size and velocities by index, copied once a step
-    // for avoidance, which reads them of up to six neighbours each: a small
-    // block stays in cache where the agents do not.
+    // This step's neighbours of each agent by place in m_active, nearest
+    // first, kMaxNeighbours places each, and how many.
+    std::vector<Neighbour> m_found;
+    std::vector<int> m_foundCount;
+    // Each agent's place, size and velocities by place in m_active (so
+    // neighbours lie near each other), copied once a step for avoidance,
+    // which reads them of up to six neighbours each: a small block stays in
+    // cache where the agents do not.
     struct Motion {
         float pos[3];
         float radius;

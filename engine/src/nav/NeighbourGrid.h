@@ -19,6 +19,7 @@ public:
     struct Item {
         float x, y, z;
         float height;
+        float range;  // how far it looks for others; free for callers that need none
         int id;
     };
 
@@ -41,6 +42,28 @@ public:
             const size_t row = size_t(cz) * size_t(m_columns);
             const uint32_t end = m_start[row + size_t(to) + 1];
             for (uint32_t i = m_start[row + size_t(from)]; i < end; ++i) visit(m_sorted[i]);
+        }
+    }
+
+    /// Calls `visit(k, item)` for each item k after item `self` (in the
+    /// order of items()) whose cell is touched by the square around item
+    /// `self` that reaches maxRange. With every item asking for those after
+    /// it, each pair no farther apart than maxRange is met once: the rows
+    /// before its own, and the items before it in its own row, come earlier
+    /// in the order.
+    template <class Visit>
+    void ForEachAfter(size_t self, Visit&& visit) const {
+        const Item& me = m_sorted[self];
+        const int from = std::max(Column(me.x - m_maxRange), 0);
+        const int to = std::min(Column(me.x + m_maxRange), m_columns - 1);
+        const int own = std::clamp(Row(me.z), 0, m_rows - 1);
+        const int last = std::min(Row(me.z + m_maxRange), m_rows - 1);
+        for (int cz = own; cz <= last; ++cz) {
+            const size_t row = size_t(cz) * size_t(m_columns);
+            uint32_t i = m_start[row + size_t(from)];
+            if (cz == own) i = std::max(i, uint32_t(self + 1));
+            const uint32_t end = m_start[row + size_t(to) + 1];
+            for (; i < end; ++i) visit(size_t(i), m_sorted[i]);
         }
     }
 

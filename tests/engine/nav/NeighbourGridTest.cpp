@@ -32,10 +32,11 @@ TEST_P(NeighbourGridTest, VisitsEveryItemInRangeOnce) {
     std::vector<NeighbourGrid::Item> items;
     for (int i = 0; i < c.items; ++i) {
         const bool clustered = share(rng) < c.clusterAt;
-        items.push_back({clustered ? 3.0f : at(rng), 0, clustered ? -2.0f : at(rng), 2, i});
+        items.push_back({clustered ? 3.0f : at(rng), 0, clustered ? -2.0f : at(rng), 2, 0, i});
     }
     NeighbourGrid grid;
     grid.Build(items, c.maxRange);
+    ASSERT_EQ(grid.items().size(), items.size());
 
     std::vector<std::pair<float, float>> queries = {{3, -2},
                                                     {c.spread, c.spread},  // beyond the items
@@ -58,6 +59,42 @@ TEST_P(NeighbourGridTest, VisitsEveryItemInRangeOnce) {
             for (int id : want) EXPECT_EQ(visits.count(id), 1u) << where << ": missed item " << id;
         }
     }
+}
+
+// Every item asking for those after it meets each pair within the largest
+// range exactly once, and never an item with itself.
+TEST_P(NeighbourGridTest, MeetsEveryPairInRangeOnceFromItsFirstItem) {
+    const GridCase& c = GetParam();
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> at(-c.spread * 0.5f, c.spread * 0.5f);
+    std::uniform_real_distribution<float> share(0, 1);
+    std::vector<NeighbourGrid::Item> items;
+    for (int i = 0; i < c.items; ++i) {
+        const bool clustered = share(rng) < c.clusterAt;
+        items.push_back({clustered ? 3.0f : at(rng), 0, clustered ? -2.0f : at(rng), 2, 0, i});
+    }
+    NeighbourGrid grid;
+    grid.Build(items, c.maxRange);
+    const std::vector<NeighbourGrid::Item>& sorted = grid.items();
+
+    std::map<std::pair<int, int>, int> met;
+    for (size_t i = 0; i < sorted.size(); ++i)
+        grid.ForEachAfter(i, [&](size_t k, const NeighbourGrid::Item& o) {
+            ASSERT_GT(k, i);
+            ASSERT_EQ(o.id, sorted[k].id);
+            const int a = std::min(sorted[i].id, o.id), b = std::max(sorted[i].id, o.id);
+            ++met[{a, b}];
+        });
+    for (const auto& [pair, n] : met) EXPECT_EQ(n, 1) << pair.first << "-" << pair.second;
+    int inRange = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        for (size_t j = i + 1; j < items.size(); ++j) {
+            const float dx = items[i].x - items[j].x, dz = items[i].z - items[j].z;
+            if (dx * dx + dz * dz > c.maxRange * c.maxRange) continue;
+            ++inRange;
+            EXPECT_EQ(met.count({items[i].id, items[j].id}), 1u) << "missed " << i << "-" << j;
+        }
+    if (c.clusterAt > 0) EXPECT_GT(inRange, 0) << "a case with a crowded spot has pairs to find";
 }
 
 INSTANTIATE_TEST_SUITE_P(

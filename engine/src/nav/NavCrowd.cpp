@@ -627,13 +627,10 @@ void NavCrowd::PushApartOverlaps() {
                 float dx = me.x - o.x, dz = me.z - o.z;
                 const float reach = me.radius + o.radius;
                 const float distSqr = dx * dx + dz * dz;
-                // Without a branch on it: in a crowd, whether two touch is a
-                // coin toss the processor keeps losing. One that does not
-                // adds a zero push and no weight.
-                const bool touching = distSqr <= reach * reach;
+                if (distSqr > reach * reach) continue;
                 const float dist = std::sqrt(distSqr);
                 float share = 0;
-                if ((dist < 1e-4f) & touching) {
+                if (dist < 1e-4f) {
                     // On the same spot: part sideways to the heading.
                     const Agent& a = *m_active[i];
                     const float sign = a.index > m_active[size_t(other)]->index ? 1.0f : -1.0f;
@@ -641,11 +638,11 @@ void NavCrowd::PushApartOverlaps() {
                     dz = a.desiredVel[0] * sign;
                     share = 0.01f;
                 } else {
-                    share = touching ? (reach - dist) * 0.5f * kOverlapResolve / dist : 0.0f;
+                    share = (reach - dist) * 0.5f * kOverlapResolve / dist;
                 }
                 pushX = pushX + dx * share;
                 pushZ = pushZ + dz * share;
-                weights += touching ? 1.0f : 0.0f;
+                weights += 1.0f;
             }
             if (weights > 1e-4f) {
                 const float inv = 1.0f / weights;

@@ -196,6 +196,11 @@ bool Enemy::PlayerFOV() const {
     return double(enemyFOV.x) <= a && a <= double(enemyFOV.y);
 }
 
+bool Enemy::PlayerInSightRange() const {
+    return player &&
+           math::Distance(transform().position(), player->transform().position()) <= seeDistance;
+}
+
 bool Enemy::PlayerRaycast() {
     if (!player) return false;
     const Vec3 origin = transform().position();
@@ -227,8 +232,10 @@ void Enemy::SearchPlayer() {
     if (!player) return;
     const float dt = time().deltaTime();
     const Vec3 playerPos = player->transform().position();
-    // The ray only goes out when the cone test passes.
-    if (PlayerFOV() && PlayerRaycast()) {
+    // The cone test only when the player is within sight range, and the ray
+    // only when the cone test passes: most enemies are far from him, and
+    // the cone needs the head's pose.
+    if (PlayerInSightRange() && PlayerFOV() && PlayerRaycast()) {
         DropInteractPoint();
         ResetPatrol();
         seePlayer = true;

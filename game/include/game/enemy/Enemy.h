@@ -90,6 +90,7 @@ private:
     float ReachDistance() const;
     Sequence WaitPatrolTime();
     void SearchPlayer();
+    bool PlayerInSightRange() const;
     bool PlayerFOV() const;
     bool PlayerRaycast();
     void KillPlayer();

@@ -464,7 +464,9 @@ void NavCrowd::FindNeighbours(Agent& a, size_t slot) {
         a.wallsFetched = true;
     }
     a.neighbourCount = m_foundCount[slot];
-    std::copy_n(&m_found[slot * kMaxNeighbours], a.neighbourCount, a.neighbours);
+    // All the places, used or not: a copy of a known size is a few moves,
+    // one of the count a call.
+    std::copy_n(&m_found[slot * kMaxNeighbours], kMaxNeighbours, a.neighbours);
 }
 
 void NavCrowd::FindCorners(Agent& a) {
@@ -602,59 +604,53 @@ void NavCrowd::PushApartOverlaps() {
     // the last pass never touches in any pass, and is left out of them.
     const float push = 0.5f * kOverlapResolve * 2.0f * m_widest + 0.01f * m_fastest;
     const float slack = 2.0f * float(kOverlapPasses - 1) * push;
+    // The pairs that may touch, each agent's in the order of its
+    // neighbours, in one list: the passes then run one loop over pairs
+    // instead of one per agent, whose ends the processor kept missing.
+    m_overlapPairs.clear();
     for (size_t i = 0; i < count; ++i) {
-        Spot& spot = m_spots[i];
-        int* mine = &m_spotNeighbours[i * kMaxNeighbours];
-        int kept = 0;
+        const Spot& spot = m_spots[i];
+        const int* mine = &m_spotNeighbours[i * kMaxNeighbours];
         for (int j = 0; j < spot.neighbours; ++j) {
             const Spot& o = m_spots[size_t(mine[j])];
             const float dx = spot.x - o.x, dz = spot.z - o.z;
             const float within = (spot.radius + o.radius + slack) * 1.01f + 1e-3f;
             if (dx * dx + dz * dz > within * within) continue;
-            mine[kept++] = mine[j];
+            m_overlapPairs.push_back({uint32_t(i), uint32_t(mine[j])});
         }
-        spot.neighbours = kept;
     }
 
     for (int pass = 0; pass < kOverlapPasses; ++pass) {
-        for (size_t i = 0; i < count; ++i) {
-            Spot& me = m_spots[i];
-            float pushX = 0, pushZ = 0;
-            float weights = 0;
-            for (int j = 0; j < me.neighbours; ++j) {
-                const int other = m_spotNeighbours[i * kMaxNeighbours + size_t(j)];
-                const Spot& o = m_spots[size_t(other)];
-                float dx = me.x - o.x, dz = me.z - o.z;
-                const float reach = me.radius + o.radius;
-                const float distSqr = dx * dx + dz * dz;
-                if (distSqr > reach * reach) continue;
-                const float dist = std::sqrt(distSqr);
-                float share = 0;
-                if (dist < 1e-4f) {
-                    // On the same spot: part sideways to the heading.
-                    const Agent& a = *m_active[i];
-                    const float sign = a.index > m_active[size_t(other)]->index ? 1.0f : -1.0f;
-                    dx = -a.desiredVel[2] * sign;
-                    dz = a.desiredVel[0] * sign;
-                    share = 0.01f;
-                } else {
-                    share = (reach - dist) * 0.5f * kOverlapResolve / dist;
-                }
-                pushX = pushX + dx * share;
-                pushZ = pushZ + dz * share;
-                weights += 1.0f;
+        for (Spot& spot : m_spots) spot.pushX = spot.pushZ = spot.weights = 0;
+        for (const OverlapPair& p : m_overlapPairs) {
+            Spot& me = m_spots[p.me];
+            const Spot& o = m_spots[p.other];
+            float dx = me.x - o.x, dz = me.z - o.z;
+            const float reach = me.radius + o.radius;
+            const float distSqr = dx * dx + dz * dz;
+            if (distSqr > reach * reach) continue;
+            const float dist = std::sqrt(distSqr);
+            float share = 0;
+            if (dist < 1e-4f) {
+                // On the same spot: part sideways to the heading.
+                const Agent& a = *m_active[p.me];
+                const float sign = a.index > m_active[p.other]->index ? 1.0f : -1.0f;
+                dx = -a.desiredVel[2] * sign;
+                dz = a.desiredVel[0] * sign;
+                share = 0.01f;
+            } else {
+                share = (reach - dist) * 0.5f * kOverlapResolve / dist;
             }
-            if (weights > 1e-4f) {
-                const float inv = 1.0f / weights;
-                pushX *= inv;
-                pushZ *= inv;
-            }
-            me.pushX = pushX;
-            me.pushZ = pushZ;
+            me.pushX = me.pushX + dx * share;
+            me.pushZ = me.pushZ + dz * share;
+            me.weights += 1.0f;
         }
+        // Each pushed by the mean of its pushes, all at once.
         for (Spot& spot : m_spots) {
-            spot.x += spot.pushX;
-            spot.z += spot.pushZ;
+            if (!(spot.weights > 1e-4f)) continue;
+            const float inv = 1.0f / spot.weights;
+            spot.x += spot.pushX * inv;
+            spot.z += spot.pushZ * inv;
         }
     }
 }

@@ -143,9 +143,13 @@ private:
     struct Spot {
         float x, z, radius;
         int neighbours;
-        float pushX, pushZ;
+        float pushX, pushZ, weights;
     };
     std::vector<Spot> m_spots;
+    struct OverlapPair {
+        uint32_t me, other;  // places in m_spots
+    };
+    std::vector<OverlapPair> m_overlapPairs;
     std::vector<int> m_spotNeighbours;  // kMaxNeighbours per spot
     std::vector<int> m_slotOf;          // place in m_active by agent index
     float m_widest = 0, m_fastest = 0;  // of this step's agents: radius, desired speed

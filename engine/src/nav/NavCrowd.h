@@ -4,11 +4,12 @@
 // Each agent follows a polygon corridor toward its target, steers for the
 // next corners of that corridor, keeps apart from its neighbours, samples a
 // velocity that avoids them and the nearby walls, and is moved along the mesh
-// surface. The pieces come from Detour (path corridor, local walls, velocity
-// sampler, proximity grid); the step that ties them together is ours, so that
-// an agent's corners are found again only when something they depend on
-// changed (its corridor, the polygon it stands in, or its line to the first
-// corner), not on every step.
+// surface. The path corridor and the local walls come from Detour; the
+// neighbour grid, the velocity sampler and the step that ties them together
+// are ours, so that an agent's corners are found again only when something
+// they depend on changed (its corridor, the polygon it stands in, or its line
+// to the first corner), not on every step, and so that a step walks its
+// agents in few passes, neighbours after each other.
 //
 // Paths are planned synchronously by the navigation system and handed to the
 // corridors, so a new destination is followed from the next step on; a cut

@@ -125,12 +125,16 @@ struct alignas(64) NavCrowd::Agent {
     // The corners hold while the corridor starts in the same polygon with
     // the same length and the agent keeps to the line they were found from.
     bool cornersHeld = false;
+    // The corridor's first polygon, noted after every change of the
+    // corridor: the corridor's own path is a block of its own, and reading
+    // it to check the corners cost a cache miss an agent a step.
+    dtPolyRef firstPoly = 0;
     dtPolyRef cornersFirstPoly = 0;
     int cornersPathCount = 0;
     float cornersFrom[3] = {};
 
     bool CornersHold() const {
-        if (!cornersHeld || corridor.getFirstPoly() != cornersFirstPoly ||
+        if (!cornersHeld || firstPoly != cornersFirstPoly ||
             corridor.getPathCount() != cornersPathCount)
             return false;
         if (cornerCount == 0) return FlatDistSqr(pos, cornersFrom) <= kCornerDrift * kCornerDrift;
@@ -143,9 +147,12 @@ struct alignas(64) NavCrowd::Agent {
         cornerCount = 0;
     }
 
+    void NoteCorridor() { firstPoly = corridor.getFirstPoly(); }
+
     // At rest at `p` in polygon `ref`, without a path.
     void PlaceAt(dtPolyRef ref, const float* p) {
         corridor.reset(ref, p);
+        NoteCorridor();
         walls.reset();
         wallsFetched = false;
         dtVcopy(pos, p);
@@ -196,6 +203,7 @@ bool NavCrowd::Grow() {
         to.PlaceAt(from.corridor.getFirstPoly(), from.pos);
         to.corridor.setCorridor(from.corridor.getTarget(), from.corridor.getPath(),
                                 from.corridor.getPathCount());
+        to.NoteCorridor();
         to.active = true;
         to.params = from.params;
         to.radius = from.radius;
@@ -263,6 +271,7 @@ void NavCrowd::SetPath(int index, const dtPolyRef* path, int count, const Vec3& 
     // often, and refetching them cost more than the rest of the step).
     const bool samePlace = a.corridor.getPathCount() > 0 && a.corridor.getFirstPoly() == path[0];
     a.corridor.setCorridor(&corridorEnd.x, path, count);
+    a.NoteCorridor();
     if (!samePlace) {
         a.walls.reset();
         a.wallsFetched = false;
@@ -282,6 +291,7 @@ void NavCrowd::ClearPath(int index) {
     a.targetRef = 0;
     dtVset(a.desiredVel, 0, 0, 0);
     a.corridor.reset(a.corridor.getFirstPoly(), a.pos);
+    a.NoteCorridor();
     a.DropCorners();
 }
 
@@ -313,11 +323,13 @@ bool NavCrowd::MoveTarget(int index, dtPolyRef ref, const Vec3& point) {
             dtVdistSqr(onReached, &point.x) > kTargetSlack * kTargetSlack)
             return false;
     }
-    if (!c.moveTargetPosition(&point.x, d.query, &d.filter) || c.getLastPoly() != reached)
-        return false;
+    const bool moved = c.moveTargetPosition(&point.x, d.query, &d.filter);
+    a.NoteCorridor();
+    if (!moved || c.getLastPoly() != reached) return false;
     // The slide keeps the height it was given only roughly; end exactly at the point.
     m_scratch.assign(c.getPath(), c.getPath() + c.getPathCount());
     c.setCorridor(&point.x, m_scratch.data(), int(m_scratch.size()));
+    a.NoteCorridor();
     a.targetRef = reached;
     dtVcopy(a.targetPos, &point.x);
     // Steering corners that stop short of the end do not depend on it.
@@ -379,6 +391,7 @@ void NavCrowd::ExtendCutCorridor(Agent& a, float dt) {
     const dtPolyRef last = m_scratch[size_t(kept - 1)];
     const Vec3 end = kept == found.count ? found.end : d.ClosestOnPoly(last, target);
     a.corridor.setCorridor(&end.x, m_scratch.data(), kept);
+    a.NoteCorridor();
     a.partial = last != a.targetRef;
     a.DropCorners();
 }
@@ -389,6 +402,7 @@ void NavCrowd::ExtendCutCorridor(Agent& a, float dt) {
 void NavCrowd::TidyCorridor(Agent& a) {
     const NavMesh::Detour& d = m_mesh.detour();
     if (a.corridor.optimizePathTopology(d.query, &d.filter)) a.DropCorners();
+    a.NoteCorridor();
     a.sinceTidy = 0;
 }
 
@@ -460,7 +474,7 @@ void NavCrowd::FindNeighbours(Agent& a, size_t slot) {
     // The walls are fetched again once the agent walked a quarter of their range.
     const float refetch = a.wallRange * 0.25f;
     if (!a.wallsFetched || FlatDistSqr(a.pos, a.walls.getCenter()) > refetch * refetch) {
-        a.walls.update(a.corridor.getFirstPoly(), a.pos, a.wallRange, d.query, &d.filter);
+        a.walls.update(a.firstPoly, a.pos, a.wallRange, d.query, &d.filter);
         a.wallsFetched = true;
     }
     a.neighbourCount = m_foundCount[slot];
@@ -483,6 +497,7 @@ void NavCrowd::FindCorners(Agent& a) {
         std::copy(a.corridor.getPath(), a.corridor.getPath() + kept, head);
         const float* next = &a.corners[std::min(1, a.cornerCount - 1) * 3];
         a.corridor.optimizePathVisibility(next, a.optimizeRange, d.query, &d.filter);
+        a.NoteCorridor();
         if (a.corridor.getPathCount() != count ||
             !std::equal(head, head + kept, a.corridor.getPath())) {
             ++m_cornerSearches;
@@ -491,7 +506,8 @@ void NavCrowd::FindCorners(Agent& a) {
         }
     }
     a.cornersHeld = true;
-    a.cornersFirstPoly = a.corridor.getFirstPoly();
+    a.NoteCorridor();  // (the search read the path anyway)
+    a.cornersFirstPoly = a.firstPoly;
     a.cornersPathCount = a.corridor.getPathCount();
     dtVcopy(a.cornersFrom, a.pos);
 }
@@ -659,9 +675,10 @@ void NavCrowd::MoveOnMesh(Agent& a) {
     const NavMesh::Detour& d = m_mesh.detour();
     a.corridor.movePosition(a.pos, d.query, &d.filter);
     dtVcopy(a.pos, a.corridor.getPos());
+    a.NoteCorridor();
     // Without a path the corridor is only the polygon the agent stands in.
     if (!a.hasTarget) {
-        a.corridor.reset(a.corridor.getFirstPoly(), a.pos);
+        a.corridor.reset(a.firstPoly, a.pos);
         a.partial = false;
     }
 }

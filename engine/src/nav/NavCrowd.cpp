@@ -108,7 +108,10 @@ struct alignas(64) NavCrowd::Agent {
 
     dtPathCorridor corridor;
     NavAgentParams params;
-    float optimizeRange = 10;  // shortcuts are looked for this far ahead, m
+    // The corridor's first polygon, noted after every change of the
+    // corridor: the corridor's own path is a block of its own, and reading
+    // it to check the corners cost a cache miss an agent a step.
+    dtPolyRef firstPoly = 0;
     dtPolyRef targetRef = 0;
 
     float newVel[3] = {};  // what avoidance chose
@@ -125,13 +128,10 @@ struct alignas(64) NavCrowd::Agent {
     // The corners hold while the corridor starts in the same polygon with
     // the same length and the agent keeps to the line they were found from.
     bool cornersHeld = false;
-    // The corridor's first polygon, noted after every change of the
-    // corridor: the corridor's own path is a block of its own, and reading
-    // it to check the corners cost a cache miss an agent a step.
-    dtPolyRef firstPoly = 0;
     dtPolyRef cornersFirstPoly = 0;
     int cornersPathCount = 0;
     float cornersFrom[3] = {};
+    float optimizeRange = 10;  // shortcuts are looked for this far ahead, m
 
     bool CornersHold() const {
         if (!cornersHeld || firstPoly != cornersFirstPoly ||

@@ -380,18 +380,26 @@ void PhysicsWorld::Impl::Place(ColliderEntry& e) {
     world.updateSingleAabb(e.object.get());
 }
 
-void PhysicsWorld::Impl::Sync(bool full) {
-    if (full) {
-        const Time* t = owner.m_scene.services().time;
-        lastFullSyncFrame = t ? t->frameCount() : 0;
+uint64_t PhysicsWorld::Impl::Frame() const {
+    const Time* t = owner.m_scene.services().time;
+    return t ? t->frameCount() : 0;
+}
+
+void PhysicsWorld::Impl::Sync(bool full, bool forStep) {
+    if (full) lastFullSyncFrame = Frame();
+    if (forStep) {
+        stepDynamic.clear();
+        stepTriggers.clear();
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         ColliderEntry& e = *entries[i];
         if (!full) {
             if (e.transform->poseVersion() != e.poseVersion) Place(e);
-            continue;
+        } else if (forStep) {
+            ReadyForStep(e);
+        } else {
+            Refresh(e);
         }
-        Refresh(e);
     }
     syncedPoseChanges = owner.m_scene.poseChanges();
 }
@@ -413,9 +421,7 @@ void PhysicsWorld::Impl::Refresh(ColliderEntry& e) {
 void PhysicsWorld::Impl::SyncForQuery() {
     // Moves are seen by every query; edited sizes and settings from the
     // frame's first query (or the next step) on, which saves a full pass per query.
-    const Time* t = owner.m_scene.services().time;
-    const uint64_t frame = t ? t->frameCount() : 0;
-    const bool full = frame != lastFullSyncFrame;
+    const bool full = Frame() != lastFullSyncFrame;
     // Nothing moved since the last sync: a pose pass would find nothing to
     // place (a pass per query made the cost grow with queries x colliders).
     if (!full && owner.m_scene.poseChanges() == syncedPoseChanges) return;
@@ -430,23 +436,21 @@ bool PhysicsWorld::Impl::PlaceMovedSince(uint64_t since) {
     // pass's worth of objects looked at, the pass is cheaper.
     size_t budget = entries.size();
     movedSlots.clear();
-    const Transform* last = nullptr;
-    bool within = true;
-    auto under = [&](auto& self, const Transform& t) -> void {
-        if (!within) return;
-        if (budget == 0) {
-            within = false;
-            return;
-        }
-        --budget;
+    // False once the budget is spent.
+    auto under = [&](auto& self, const Transform& t) -> bool {
+        if (budget-- == 0) return false;
         for (const auto& c : t.gameObject().components())
             if (auto* collider = dynamic_cast<Collider*>(c.get()))
                 if (ColliderEntry* e = EntryOf(*collider); e && e->transform->poseVersion() != e->poseVersion)
                     movedSlots.push_back(size_t(collider->m_slot));
-        for (const Transform* child : t.children()) self(self, *child);
+        for (const Transform* child : t.children())
+            if (!self(self, *child)) return false;
+        return true;
     };
+    bool within = true;
+    const Transform* last = nullptr;
     const bool kept = owner.m_scene.ForEachPoseChangeSince(since, [&](const Transform& t) {
-        if (&t != last) under(under, t);
+        if (within && &t != last) within = under(under, t);
         last = &t;
     });
     if (!kept || !within) return false;
@@ -505,12 +509,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     // A full sync and the step's own preparation in one pass over the
     // colliders: with a thousand of them, a second pass found none of them
     // in cache any more.
-    const Time* t = m_scene.services().time;
-    w.lastFullSyncFrame = t ? t->frameCount() : 0;
-    w.stepDynamic.clear();
-    w.stepTriggers.clear();
-    for (auto& e : w.entries) w.ReadyForStep(*e);
-    w.syncedPoseChanges = m_scene.poseChanges();
+    w.Sync(true, true);
     // One step of exactly dt: the runner already keeps the fixed rate.
     w.world.stepSimulation(dt, 0);
     w.WriteBack();

@@ -116,7 +116,10 @@ struct PhysicsWorld::Impl {
 
     /// Full: shapes, bodies and poses. Otherwise poses only (the cheap check
     /// queries make between full ones).
-    void Sync(bool full);
+    /// With `forStep`, a full sync that also readies each collider for
+    /// the step (see ReadyForStep).
+    void Sync(bool full, bool forStep = false);
+    uint64_t Frame() const;  // the scene's frame count, 0 without a clock
     void SyncForQuery();
     /// Places what moved since the pose-change count `since`, when the
     /// scene still knows which transforms changed; false, placing nothing

@@ -201,13 +201,12 @@ bool Enemy::PlayerInSightRange() const {
            math::Distance(transform().position(), player->transform().position()) <= seeDistance;
 }
 
+// Asked only with the player within sight range (PlayerInSightRange).
 bool Enemy::PlayerRaycast() {
     if (!player) return false;
     const Vec3 origin = transform().position();
     const Vec3 target = player->transform().position();
-    // Out of sight range the answer is no whatever the ray meets: spare it.
     const float distance = math::Distance(origin, target);
-    if (distance > seeDistance) return false;
     // The ray meets the player's collider before his centre, and what it
     // meets first decides: nothing beyond the centre can matter, so the
     // ray stops there (past a hair for rounding) instead of crossing the
@@ -218,8 +217,7 @@ bool Enemy::PlayerRaycast() {
                           searchLayers))
         return false;
     // Anything else first, a child of the player included, blocks the view.
-    if (hit.gameObject != &player->gameObject()) return false;
-    return distance <= seeDistance;
+    return hit.gameObject == &player->gameObject();
 }
 
 void Enemy::DropInteractPoint() {

@@ -24,9 +24,8 @@ struct GridCase {
 
 class NeighbourGridTest : public ::testing::TestWithParam<GridCase> {};
 
-TEST_P(NeighbourGridTest, VisitsEveryItemInRangeOnce) {
-    const GridCase& c = GetParam();
-    std::mt19937 rng(11);
+// The case's items over its square, its share of them on one spot.
+std::vector<NeighbourGrid::Item> Scatter(const GridCase& c, std::mt19937& rng) {
     std::uniform_real_distribution<float> at(-c.spread * 0.5f, c.spread * 0.5f);
     std::uniform_real_distribution<float> share(0, 1);
     std::vector<NeighbourGrid::Item> items;
@@ -34,6 +33,14 @@ TEST_P(NeighbourGridTest, VisitsEveryItemInRangeOnce) {
         const bool clustered = share(rng) < c.clusterAt;
         items.push_back({clustered ? 3.0f : at(rng), 0, clustered ? -2.0f : at(rng), 2, 0, i});
     }
+    return items;
+}
+
+TEST_P(NeighbourGridTest, VisitsEveryItemInRangeOnce) {
+    const GridCase& c = GetParam();
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> at(-c.spread * 0.5f, c.spread * 0.5f);
+    const std::vector<NeighbourGrid::Item> items = Scatter(c, rng);
     NeighbourGrid grid;
     grid.Build(items, c.maxRange);
     ASSERT_EQ(grid.items().size(), items.size());
@@ -66,13 +73,7 @@ TEST_P(NeighbourGridTest, VisitsEveryItemInRangeOnce) {
 TEST_P(NeighbourGridTest, MeetsEveryPairInRangeOnceFromItsFirstItem) {
     const GridCase& c = GetParam();
     std::mt19937 rng(23);
-    std::uniform_real_distribution<float> at(-c.spread * 0.5f, c.spread * 0.5f);
-    std::uniform_real_distribution<float> share(0, 1);
-    std::vector<NeighbourGrid::Item> items;
-    for (int i = 0; i < c.items; ++i) {
-        const bool clustered = share(rng) < c.clusterAt;
-        items.push_back({clustered ? 3.0f : at(rng), 0, clustered ? -2.0f : at(rng), 2, 0, i});
-    }
+    const std::vector<NeighbourGrid::Item> items = Scatter(c, rng);
     NeighbourGrid grid;
     grid.Build(items, c.maxRange);
     const std::vector<NeighbourGrid::Item>& sorted = grid.items();
@@ -94,7 +95,9 @@ TEST_P(NeighbourGridTest, MeetsEveryPairInRangeOnceFromItsFirstItem) {
             ++inRange;
             EXPECT_EQ(met.count({items[i].id, items[j].id}), 1u) << "missed " << i << "-" << j;
         }
-    if (c.clusterAt > 0) EXPECT_GT(inRange, 0) << "a case with a crowded spot has pairs to find";
+    if (c.clusterAt > 0) {
+        EXPECT_GT(inRange, 0) << "a case with a crowded spot has pairs to find";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,11 +1,11 @@
 #include "NavCrowd.h"
 
+#include "NavCorridor.h"
 #include "NavMeshDetour.h"
 #include "VelocitySampler.h"
 
 #include <DetourCommon.h>
 #include <DetourLocalBoundary.h>
-#include <DetourPathCorridor.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,9 +28,6 @@ static_assert(kMaxNeighbours <= VelocitySampler::kMaxCircles &&
 // one (Detour drops a corner that close to the start), m.
 constexpr float kCornerDrift = 0.1f;
 constexpr float kCornerReached = 0.01f;
-// The polygons of a corridor whose head a visibility shortcut may rewrite
-// without changing its length (a shortcut ray returns at most this many).
-constexpr int kShortcutPolys = 32;
 // A cut corridor is extended toward the target once fewer polygons than this
 // are left, and no sooner than this after it was last extended, s.
 constexpr int kExtendLookahead = 10;
@@ -106,12 +103,8 @@ struct alignas(64) NavCrowd::Agent {
     float neighbourRange = 2;  // neighbours are looked for this far, m
     float wallRange = 2;       // and walls this far, m
 
-    dtPathCorridor corridor;
+    NavCorridor corridor;
     NavAgentParams params;
-    // The corridor's first polygon, noted after every change of the
-    // corridor: the corridor's own path is a block of its own, and reading
-    // it to check the corners cost a cache miss an agent a step.
-    dtPolyRef firstPoly = 0;
     dtPolyRef targetRef = 0;
 
     float newVel[3] = {};  // what avoidance chose
@@ -134,8 +127,8 @@ struct alignas(64) NavCrowd::Agent {
     float optimizeRange = 10;  // shortcuts are looked for this far ahead, m
 
     bool CornersHold() const {
-        if (!cornersHeld || firstPoly != cornersFirstPoly ||
-            corridor.getPathCount() != cornersPathCount)
+        if (!cornersHeld || corridor.firstPoly() != cornersFirstPoly ||
+            corridor.pathCount() != cornersPathCount)
             return false;
         if (cornerCount == 0) return FlatDistSqr(pos, cornersFrom) <= kCornerDrift * kCornerDrift;
         return FlatDistSqr(pos, corners) >= kCornerReached * kCornerReached &&
@@ -147,12 +140,9 @@ struct alignas(64) NavCrowd::Agent {
         cornerCount = 0;
     }
 
-    void NoteCorridor() { firstPoly = corridor.getFirstPoly(); }
-
     // At rest at `p` in polygon `ref`, without a path.
     void PlaceAt(dtPolyRef ref, const float* p) {
-        corridor.reset(ref, p);
-        NoteCorridor();
+        corridor.Reset(ref, p);
         walls.reset();
         wallsFetched = false;
         dtVcopy(pos, p);
@@ -193,17 +183,16 @@ bool NavCrowd::Grow() {
         Agent& a = agents[size_t(i)];
         a.index = i;
         // The corridor wants room for one polygon more than it is given.
-        if (!a.corridor.init(kMaxCorridor + 1)) return false;
+        if (!a.corridor.Init(kMaxCorridor + 1)) return false;
     }
     // Agents move over with their corridors; their walls are fetched again.
     for (int i = 0; i < m_capacity; ++i) {
         const Agent& from = m_agents[size_t(i)];
         if (!from.active) continue;
         Agent& to = agents[size_t(i)];
-        to.PlaceAt(from.corridor.getFirstPoly(), from.pos);
-        to.corridor.setCorridor(from.corridor.getTarget(), from.corridor.getPath(),
-                                from.corridor.getPathCount());
-        to.NoteCorridor();
+        to.PlaceAt(from.corridor.firstPoly(), from.pos);
+        to.corridor.SetCorridor(from.corridor.target(), from.corridor.path(),
+                                from.corridor.pathCount());
         to.active = true;
         to.params = from.params;
         to.radius = from.radius;
@@ -269,9 +258,8 @@ void NavCrowd::SetPath(int index, const dtPolyRef* path, int count, const Vec3& 
     // The walls around the agent depend on where it stands, not on where it
     // goes: a path from the polygon it is in keeps them (a chase re-plans
     // often, and refetching them cost more than the rest of the step).
-    const bool samePlace = a.corridor.getPathCount() > 0 && a.corridor.getFirstPoly() == path[0];
-    a.corridor.setCorridor(&corridorEnd.x, path, count);
-    a.NoteCorridor();
+    const bool samePlace = a.corridor.pathCount() > 0 && a.corridor.firstPoly() == path[0];
+    a.corridor.SetCorridor(&corridorEnd.x, path, count);
     if (!samePlace) {
         a.walls.reset();
         a.wallsFetched = false;
@@ -290,25 +278,24 @@ void NavCrowd::ClearPath(int index) {
     a.partial = false;
     a.targetRef = 0;
     dtVset(a.desiredVel, 0, 0, 0);
-    a.corridor.reset(a.corridor.getFirstPoly(), a.pos);
-    a.NoteCorridor();
+    a.corridor.Reset(a.corridor.firstPoly(), a.pos);
     a.DropCorners();
 }
 
 bool NavCrowd::MoveTarget(int index, dtPolyRef ref, const Vec3& point) {
     Agent& a = At(index);
-    dtPathCorridor& c = a.corridor;
+    NavCorridor& c = a.corridor;
     // Only a corridor that ends at its target can have that end slid.
-    if (c.getPathCount() == 0 || !a.hasTarget || a.partial || c.getLastPoly() != a.targetRef)
+    if (c.pathCount() == 0 || !a.hasTarget || a.partial || c.lastPoly() != a.targetRef)
         return false;
     const NavMesh::Detour& d = m_mesh.detour();
-    const dtPolyRef last = c.getLastPoly();
+    const dtPolyRef last = c.lastPoly();
     if (!d.query->isValidPolyRef(last, &d.filter)) return false;
     // Try the slide first: a blocked one must leave the corridor as it was.
     float slid[3];
     dtPolyRef visited[kSlideVisits];
     int nvisited = 0;
-    if (dtStatusFailed(d.query->moveAlongSurface(last, c.getTarget(), &point.x, &d.filter, slid,
+    if (dtStatusFailed(d.query->moveAlongSurface(last, c.target(), &point.x, &d.filter, slid,
                                                  visited, &nvisited, kSlideVisits)) ||
         nvisited == 0 || nvisited >= kSlideVisits)
         return false;
@@ -323,13 +310,11 @@ bool NavCrowd::MoveTarget(int index, dtPolyRef ref, const Vec3& point) {
             dtVdistSqr(onReached, &point.x) > kTargetSlack * kTargetSlack)
             return false;
     }
-    const bool moved = c.moveTargetPosition(&point.x, d.query, &d.filter);
-    a.NoteCorridor();
-    if (!moved || c.getLastPoly() != reached) return false;
+    const bool moved = c.MoveTargetPosition(&point.x, d.query, &d.filter);
+    if (!moved || c.lastPoly() != reached) return false;
     // The slide keeps the height it was given only roughly; end exactly at the point.
-    m_scratch.assign(c.getPath(), c.getPath() + c.getPathCount());
-    c.setCorridor(&point.x, m_scratch.data(), int(m_scratch.size()));
-    a.NoteCorridor();
+    m_scratch.assign(c.path(), c.path() + c.pathCount());
+    c.SetCorridor(&point.x, m_scratch.data(), int(m_scratch.size()));
     a.targetRef = reached;
     dtVcopy(a.targetPos, &point.x);
     // Steering corners that stop short of the end do not depend on it.
@@ -349,18 +334,18 @@ Vec3 NavCrowd::Velocity(int index) const {
 }
 
 dtPolyRef NavCrowd::Poly(int index) const {
-    return At(index).corridor.getFirstPoly();
+    return At(index).corridor.firstPoly();
 }
 
 void NavCrowd::Corners(int index, std::vector<Vec3>& out) const {
     out.clear();
     const Agent& a = At(index);
-    const dtPathCorridor& c = a.corridor;
-    if (c.getPathCount() == 0) return;
+    const NavCorridor& c = a.corridor;
+    if (c.pathCount() == 0) return;
     float corners[nav::kMaxCorners * 3];
     int n = 0;
     const dtStatus st = m_mesh.detour().query->findStraightPath(
-        a.pos, c.getTarget(), c.getPath(), c.getPathCount(), corners, nullptr, nullptr, &n,
+        a.pos, c.target(), c.path(), c.pathCount(), corners, nullptr, nullptr, &n,
         nav::kMaxCorners);
     if (dtStatusFailed(st)) return;
     out.reserve(size_t(n));
@@ -370,8 +355,8 @@ void NavCrowd::Corners(int index, std::vector<Vec3>& out) const {
 
 float NavCrowd::StraightToTarget(int index) const {
     const Agent& a = At(index);
-    if (a.corridor.getPathCount() == 0) return -1;
-    return dtVdist(a.pos, a.corridor.getTarget());
+    if (a.corridor.pathCount() == 0) return -1;
+    return dtVdist(a.pos, a.corridor.target());
 }
 
 // A corridor cut because the whole path would not fit is planned on toward
@@ -379,19 +364,18 @@ float NavCrowd::StraightToTarget(int index) const {
 // For an agent with a target and a cut corridor.
 void NavCrowd::ExtendCutCorridor(Agent& a, float dt) {
     a.sinceExtend += dt;
-    if (a.corridor.getPathCount() >= kExtendLookahead || a.sinceExtend < kExtendDelay) return;
+    if (a.corridor.pathCount() >= kExtendLookahead || a.sinceExtend < kExtendDelay) return;
     a.sinceExtend = 0;
     const NavMesh::Detour& d = m_mesh.detour();
     const Vec3 from(a.pos[0], a.pos[1], a.pos[2]);
     const Vec3 target(a.targetPos[0], a.targetPos[1], a.targetPos[2]);
     const NavMesh::Detour::PathResult found =
-        d.FindPath(a.corridor.getFirstPoly(), from, a.targetRef, target, m_scratch);
+        d.FindPath(a.corridor.firstPoly(), from, a.targetRef, target, m_scratch);
     if (found.count == 0) return;
     const int kept = std::min(found.count, kMaxCorridor);
     const dtPolyRef last = m_scratch[size_t(kept - 1)];
     const Vec3 end = kept == found.count ? found.end : d.ClosestOnPoly(last, target);
-    a.corridor.setCorridor(&end.x, m_scratch.data(), kept);
-    a.NoteCorridor();
+    a.corridor.SetCorridor(&end.x, m_scratch.data(), kept);
     a.partial = last != a.targetRef;
     a.DropCorners();
 }
@@ -401,8 +385,7 @@ void NavCrowd::ExtendCutCorridor(Agent& a, float dt) {
 // counted in the step's first pass.
 void NavCrowd::TidyCorridor(Agent& a) {
     const NavMesh::Detour& d = m_mesh.detour();
-    if (a.corridor.optimizePathTopology(d.query, &d.filter)) a.DropCorners();
-    a.NoteCorridor();
+    if (a.corridor.OptimizePathTopology(d.query, &d.filter)) a.DropCorners();
     a.sinceTidy = 0;
 }
 
@@ -474,7 +457,7 @@ void NavCrowd::FindNeighbours(Agent& a, size_t slot) {
     // The walls are fetched again once the agent walked a quarter of their range.
     const float refetch = a.wallRange * 0.25f;
     if (!a.wallsFetched || FlatDistSqr(a.pos, a.walls.getCenter()) > refetch * refetch) {
-        a.walls.update(a.firstPoly, a.pos, a.wallRange, d.query, &d.filter);
+        a.walls.update(a.corridor.firstPoly(), a.pos, a.wallRange, d.query, &d.filter);
         a.wallsFetched = true;
     }
     a.neighbourCount = m_foundCount[slot];
@@ -486,29 +469,27 @@ void NavCrowd::FindNeighbours(Agent& a, size_t slot) {
 void NavCrowd::FindCorners(Agent& a) {
     const NavMesh::Detour& d = m_mesh.detour();
     ++m_cornerSearches;
-    a.cornerCount = a.corridor.findCorners(a.corners, a.cornerFlags, a.cornerPolys, kSteerCorners,
+    a.cornerCount = a.corridor.FindCorners(a.corners, a.cornerFlags, a.cornerPolys, kSteerCorners,
                                            d.query, &d.filter);
     if (a.cornerCount > 0) {
         // A shortcut toward the corner after next, where the mesh between is
         // open, straightens a corridor that took a detour.
-        dtPolyRef head[kShortcutPolys];
-        const int count = a.corridor.getPathCount();
-        const int kept = std::min(count, kShortcutPolys);
-        std::copy(a.corridor.getPath(), a.corridor.getPath() + kept, head);
+        dtPolyRef head[NavCorridor::kShortcutPolys];
+        const int count = a.corridor.pathCount();
+        const int kept = std::min(count, NavCorridor::kShortcutPolys);
+        std::copy(a.corridor.path(), a.corridor.path() + kept, head);
         const float* next = &a.corners[std::min(1, a.cornerCount - 1) * 3];
-        a.corridor.optimizePathVisibility(next, a.optimizeRange, d.query, &d.filter);
-        a.NoteCorridor();
-        if (a.corridor.getPathCount() != count ||
-            !std::equal(head, head + kept, a.corridor.getPath())) {
+        a.corridor.OptimizePathVisibility(next, a.optimizeRange, d.query, &d.filter);
+        if (a.corridor.pathCount() != count ||
+            !std::equal(head, head + kept, a.corridor.path())) {
             ++m_cornerSearches;
-            a.cornerCount = a.corridor.findCorners(a.corners, a.cornerFlags, a.cornerPolys,
+            a.cornerCount = a.corridor.FindCorners(a.corners, a.cornerFlags, a.cornerPolys,
                                                    kSteerCorners, d.query, &d.filter);
         }
     }
     a.cornersHeld = true;
-    a.NoteCorridor();  // (the search read the path anyway)
-    a.cornersFirstPoly = a.firstPoly;
-    a.cornersPathCount = a.corridor.getPathCount();
+    a.cornersFirstPoly = a.corridor.firstPoly();
+    a.cornersPathCount = a.corridor.pathCount();
     dtVcopy(a.cornersFrom, a.pos);
 }
 
@@ -673,12 +654,11 @@ void NavCrowd::PushApartOverlaps() {
 
 void NavCrowd::MoveOnMesh(Agent& a) {
     const NavMesh::Detour& d = m_mesh.detour();
-    a.corridor.movePosition(a.pos, d.query, &d.filter);
-    dtVcopy(a.pos, a.corridor.getPos());
-    a.NoteCorridor();
+    a.corridor.MovePosition(a.pos, d.query, &d.filter);
+    dtVcopy(a.pos, a.corridor.pos());
     // Without a path the corridor is only the polygon the agent stands in.
     if (!a.hasTarget) {
-        a.corridor.reset(a.firstPoly, a.pos);
+        a.corridor.Reset(a.corridor.firstPoly(), a.pos);
         a.partial = false;
     }
 }

@@ -4,12 +4,13 @@
 // Each agent follows a polygon corridor toward its target, steers for the
 // next corners of that corridor, keeps apart from its neighbours, samples a
 // velocity that avoids them and the nearby walls, and is moved along the mesh
-// surface. The path corridor and the local walls come from Detour; the
-// neighbour grid, the velocity sampler and the step that ties them together
-// are ours, so that an agent's corners are found again only when something
-// they depend on changed (its corridor, the polygon it stands in, or its line
-// to the first corner), not on every step, and so that a step walks its
-// agents in few passes, neighbours after each other.
+// surface. The local walls come from Detour; the corridor (on Detour's
+// queries), the neighbour grid, the velocity sampler and the step that ties
+// them together are ours, so that an agent's corners are found again only
+// when something they depend on changed (its corridor, the polygon it stands
+// in, or its line to the first corner), not on every step, so that a move
+// within one polygon leaves the corridor's polygons unread, and so that a
+// step walks its agents in few passes, neighbours after each other.
 //
 // Paths are planned synchronously by the navigation system and handed to the
 // corridors, so a new destination is followed from the next step on; a cut

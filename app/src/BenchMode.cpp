@@ -501,6 +501,12 @@ int RunBench(Host& host, const BenchOptions& o, std::ostream& out, std::ostream&
     std::vector<std::vector<double>> rows(kRows);
     for (auto& r : rows) r.reserve(size_t(o.frames));
     double chasing = 0, searching = 0, firstFrameMs = -1;
+    // Steering corners looked for during the measured frames.
+    long long cornerSearches = 0;
+    auto cornersSoFar = [](Scene& s) {
+        NavMeshSystem* nav = NavMeshSystem::Of(s);
+        return nav ? nav->cornerSearches() : 0;
+    };
     int sceneChanges = 0, measured = 0;
     float walkedBefore = 0;
     int reachedBefore = 0;
@@ -508,6 +514,7 @@ int RunBench(Host& host, const BenchOptions& o, std::ostream& out, std::ostream&
     for (int frame = 0; frame < total; ++frame) {
         walk->Steer(host.input(), o.frameSeconds);
         Scene* before = host.scenes().active();
+        const long long cornersBefore = cornersSoFar(*scene);
         const auto t0 = Clock::now();
         host.RunFrame(o.frameSeconds);
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -527,6 +534,7 @@ int RunBench(Host& host, const BenchOptions& o, std::ostream& out, std::ostream&
             continue;
         }
         if (frame < o.warmup) continue;
+        cornerSearches += cornersSoFar(*scene) - cornersBefore;
         const auto& st = host.runner().lastStageTimes();
         auto at = [&](FrameStage s) { return st[size_t(s)]; };
         const double nav = scene->SystemSeconds<NavMeshSystem>();
@@ -573,6 +581,9 @@ int RunBench(Host& host, const BenchOptions& o, std::ostream& out, std::ostream&
     const double per = measured > 0 ? 1.0 / measured : 0;
     out << "enemies: chasing " << Fixed(chasing * per, 2) << ", searching " << Fixed(searching * per, 2)
         << " on average\n";
+    if (enemyCount > 0 && measured > 0)
+        out << "steering corners: looked for " << Fixed(double(cornerSearches) * per / enemyCount, 3)
+            << " times an enemy a frame\n";
     if (sceneChanges > 0) out << "scene changes: " << sceneChanges << '\n';
     return 0;
 }

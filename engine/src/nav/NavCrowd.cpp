@@ -111,9 +111,6 @@ struct alignas(64) NavCrowd::Agent {
     float targetPos[3] = {};
     dtLocalBoundary walls;
 
-    Neighbour neighbours[kMaxNeighbours] = {};
-    int neighbourCount = 0;
-
     float corners[kSteerCorners * 3] = {};
     unsigned char cornerFlags[kSteerCorners] = {};
     dtPolyRef cornerPolys[kSteerCorners] = {};
@@ -154,7 +151,6 @@ struct alignas(64) NavCrowd::Agent {
         targetRef = 0;
         sinceExtend = 0;
         sinceTidy = 0;
-        neighbourCount = 0;
         DropCorners();
     }
 };
@@ -398,9 +394,10 @@ void NavCrowd::FindAllNeighbours() {
     const size_t count = items.size();
     m_found.resize(count * kMaxNeighbours);
     m_foundCount.assign(count, 0);
-    auto keep = [this](size_t slot, const Neighbour& found) {
-        auto before = [](const Neighbour& p, const Neighbour& q) {
-            return p.distSqr < q.distSqr || (p.distSqr == q.distSqr && p.index < q.index);
+    auto keep = [this, &items](size_t slot, const Neighbour& found) {
+        auto before = [&items](const Neighbour& p, const Neighbour& q) {
+            return p.distSqr < q.distSqr ||
+                   (p.distSqr == q.distSqr && items[p.slot].id < items[q.slot].id);
         };
         Neighbour* list = &m_found[slot * kMaxNeighbours];
         const int kept = m_foundCount[slot];
@@ -431,9 +428,8 @@ void NavCrowd::FindAllNeighbours() {
         int n = 0;
         auto flush = [&] {
             for (int j = 0; j < n; ++j) {
-                const NeighbourGrid::Item& o = items[met[j].other];
-                if (met[j].mine) keep(i, {o.id, met[j].distSqr, o.x, o.z});
-                if (met[j].theirs) keep(met[j].other, {me.id, met[j].distSqr, me.x, me.z});
+                if (met[j].mine) keep(i, {met[j].other, met[j].distSqr});
+                if (met[j].theirs) keep(met[j].other, {uint32_t(i), met[j].distSqr});
             }
             n = 0;
         };
@@ -452,7 +448,7 @@ void NavCrowd::FindAllNeighbours() {
     }
 }
 
-void NavCrowd::FindNeighbours(Agent& a, size_t slot) {
+void NavCrowd::FetchWalls(Agent& a) {
     const NavMesh::Detour& d = m_mesh.detour();
     // The walls are fetched again once the agent walked a quarter of their range.
     const float refetch = a.wallRange * 0.25f;
@@ -460,10 +456,6 @@ void NavCrowd::FindNeighbours(Agent& a, size_t slot) {
         a.walls.update(a.corridor.firstPoly(), a.pos, a.wallRange, d.query, &d.filter);
         a.wallsFetched = true;
     }
-    a.neighbourCount = m_foundCount[slot];
-    // All the places, used or not: a copy of a known size is a few moves,
-    // one of the count a call.
-    std::copy_n(&m_found[slot * kMaxNeighbours], kMaxNeighbours, a.neighbours);
 }
 
 void NavCrowd::FindCorners(Agent& a) {
@@ -495,7 +487,7 @@ void NavCrowd::FindCorners(Agent& a) {
 
 // The desired velocity: toward the next corner, turning early for the one
 // after it, slowing within two radii of the end, and away from neighbours.
-void NavCrowd::Steer(Agent& a) {
+void NavCrowd::Steer(Agent& a, size_t slot) {
     float dir[3] = {0, 0, 0};
     float speedScale = 0;
     if (a.hasTarget && a.cornerCount > 0) {
@@ -526,8 +518,10 @@ void NavCrowd::Steer(Agent& a) {
     const float range = a.neighbourRange;
     float away[3] = {0, 0, 0};
     float weights = 0;
-    for (int j = 0; j < a.neighbourCount; ++j) {
-        const Neighbour& o = a.neighbours[j];
+    const Neighbour* found = &m_found[slot * kMaxNeighbours];
+    const std::vector<NeighbourGrid::Item>& items = m_grid.items();
+    for (int j = 0; j < m_foundCount[slot]; ++j) {
+        const NeighbourGrid::Item& o = items[found[j].slot];
         float diff[3] = {a.pos[0] - o.x, 0, a.pos[2] - o.z};
         const float distSqr = dtVlenSqr(diff);
         if (distSqr < 1e-5f || distSqr > range * range) continue;
@@ -546,15 +540,16 @@ void NavCrowd::Steer(Agent& a) {
 
 // The velocity actually taken: sampled around the desired one so as not to
 // run into the neighbours or the walls that face the agent.
-void NavCrowd::ChooseVelocity(Agent& a) {
+void NavCrowd::ChooseVelocity(Agent& a, size_t slot) {
     if (!(a.params.maxSpeed > 0)) {
         dtVcopy(a.newVel, a.desiredVel);
         return;
     }
     static const VelocitySamplerParams kParams = AvoidanceParams();
     m_avoidance->Reset();
-    for (int j = 0; j < a.neighbourCount; ++j) {
-        const Motion& o = m_motion[size_t(m_slotOf[size_t(a.neighbours[j].index)])];
+    const Neighbour* found = &m_found[slot * kMaxNeighbours];
+    for (int j = 0; j < m_foundCount[slot]; ++j) {
+        const Motion& o = m_motion[found[j].slot];
         m_avoidance->AddCircle(o.pos, o.radius, o.vel, o.desiredVel);
     }
     // A sample's score counts a wall hit at twice its time, and only one
@@ -572,15 +567,12 @@ void NavCrowd::ChooseVelocity(Agent& a) {
 }
 
 // What the overlap passes read of the agent in slot `slot` of the active
-// list, once it moved: its spot and size and its neighbours' slots.
+// list, once it moved: its spot and size.
 void NavCrowd::TakeSpot(const Agent& a, size_t slot) {
     Spot& spot = m_spots[slot];
     spot.x = a.pos[0];
     spot.z = a.pos[2];
     spot.radius = a.radius;
-    spot.neighbours = a.neighbourCount;
-    for (int j = 0; j < a.neighbourCount; ++j)
-        m_spotNeighbours[slot * kMaxNeighbours + size_t(j)] = m_slotOf[size_t(a.neighbours[j].index)];
     m_widest = std::max(m_widest, a.radius);
     m_fastest = std::max(m_fastest, std::sqrt(a.desiredVel[0] * a.desiredVel[0] +
                                               a.desiredVel[2] * a.desiredVel[2]));
@@ -607,13 +599,13 @@ void NavCrowd::PushApartOverlaps() {
     m_overlapPairs.clear();
     for (size_t i = 0; i < count; ++i) {
         const Spot& spot = m_spots[i];
-        const int* mine = &m_spotNeighbours[i * kMaxNeighbours];
-        for (int j = 0; j < spot.neighbours; ++j) {
-            const Spot& o = m_spots[size_t(mine[j])];
+        const Neighbour* mine = &m_found[i * kMaxNeighbours];
+        for (int j = 0; j < m_foundCount[i]; ++j) {
+            const Spot& o = m_spots[mine[j].slot];
             const float dx = spot.x - o.x, dz = spot.z - o.z;
             const float within = (spot.radius + o.radius + slack) * 1.01f + 1e-3f;
             if (dx * dx + dz * dz > within * within) continue;
-            m_overlapPairs.push_back({uint32_t(i), uint32_t(mine[j])});
+            m_overlapPairs.push_back({uint32_t(i), mine[j].slot});
         }
     }
 
@@ -716,10 +708,10 @@ void NavCrowd::Update(float dt) {
     const size_t count = m_active.size();
     for (size_t i = 0; i < count; ++i) {
         Agent* a = m_active[i];
-        FindNeighbours(*a, i);
+        FetchWalls(*a);
         if (!a->hasTarget) a->DropCorners();
         else if (!a->CornersHold()) FindCorners(*a);
-        Steer(*a);
+        Steer(*a, i);
         Motion& m = m_motion[i];
         dtVcopy(m.pos, a->pos);
         m.radius = a->radius;
@@ -730,11 +722,10 @@ void NavCrowd::Update(float dt) {
     // Avoiding and moving: an agent's move changes only its own state, and
     // avoidance reads the neighbours from the copy.
     m_spots.resize(count);
-    m_spotNeighbours.resize(count * kMaxNeighbours);
     m_widest = m_fastest = 0;
     for (size_t i = 0; i < count; ++i) {
         Agent& a = *m_active[i];
-        ChooseVelocity(a);
+        ChooseVelocity(a, i);
         // Acceleration is limited by easing toward the chosen velocity.
         float change[3];
         dtVsub(change, a.newVel, a.vel);

@@ -20,6 +20,7 @@
 
 #include <DetourNavMesh.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -88,10 +89,11 @@ public:
 
 private:
     struct Agent;
+    // A neighbour by its place in this step's active list (and grid items,
+    // where it stands until the moves).
     struct Neighbour {
-        int index;
+        uint32_t slot;
         float distSqr;
-        float x, z;  // where it stood when found (it stays there until the moves)
     };
 
     // Polygons a target's slide may cross; a longer slide is planned afresh.
@@ -106,10 +108,10 @@ private:
     void ExtendCutCorridor(Agent& a, float dt);
     void TidyCorridor(Agent& a);
     void FindAllNeighbours();
-    void FindNeighbours(Agent& a, size_t slot);
+    void FetchWalls(Agent& a);
     void FindCorners(Agent& a);
-    void Steer(Agent& a);
-    void ChooseVelocity(Agent& a);
+    void Steer(Agent& a, size_t slot);
+    void ChooseVelocity(Agent& a, size_t slot);
     void TakeSpot(const Agent& a, size_t slot);
     void PushApartOverlaps();
     void MoveOnMesh(Agent& a);
@@ -144,7 +146,6 @@ private:
     // Scratch of PushApartOverlaps, by place in m_active.
     struct Spot {
         float x, z, radius;
-        int neighbours;
         float pushX, pushZ, weights;
     };
     std::vector<Spot> m_spots;
@@ -152,7 +153,6 @@ private:
         uint32_t me, other;  // places in m_spots
     };
     std::vector<OverlapPair> m_overlapPairs;
-    std::vector<int> m_spotNeighbours;  // kMaxNeighbours per spot
     std::vector<int> m_slotOf;          // place in m_active by agent index
     float m_widest = 0, m_fastest = 0;  // of this step's agents: radius, desired speed
     std::unique_ptr<VelocitySampler> m_avoidance;

@@ -428,8 +428,9 @@ void NavCrowd::FindAllNeighbours() {
         int n = 0;
         auto flush = [&] {
             for (int j = 0; j < n; ++j) {
-                if (met[j].mine) keep(i, {met[j].other, met[j].distSqr});
-                if (met[j].theirs) keep(met[j].other, {uint32_t(i), met[j].distSqr});
+                const NeighbourGrid::Item& o = items[met[j].other];
+                if (met[j].mine) keep(i, {met[j].other, met[j].distSqr, o.x, o.z});
+                if (met[j].theirs) keep(met[j].other, {uint32_t(i), met[j].distSqr, me.x, me.z});
             }
             n = 0;
         };
@@ -518,12 +519,12 @@ void NavCrowd::Steer(Agent& a, size_t slot) {
     const float range = a.neighbourRange;
     float away[3] = {0, 0, 0};
     float weights = 0;
+    // (Nothing moved since the neighbours were found: their distances hold.)
     const Neighbour* found = &m_found[slot * kMaxNeighbours];
-    const std::vector<NeighbourGrid::Item>& items = m_grid.items();
     for (int j = 0; j < m_foundCount[slot]; ++j) {
-        const NeighbourGrid::Item& o = items[found[j].slot];
+        const Neighbour& o = found[j];
         float diff[3] = {a.pos[0] - o.x, 0, a.pos[2] - o.z};
-        const float distSqr = dtVlenSqr(diff);
+        const float distSqr = o.distSqr;
         if (distSqr < 1e-5f || distSqr > range * range) continue;
         const float dist = std::sqrt(distSqr);
         const float t = dist / range;

@@ -89,11 +89,11 @@ public:
 
 private:
     struct Agent;
-    // A neighbour by its place in this step's active list (and grid items,
-    // where it stands until the moves).
+    // A neighbour by its place in this step's active list.
     struct Neighbour {
         uint32_t slot;
         float distSqr;
+        float x, z;  // where it stood when found (it stays there until the moves)
     };
 
     // Polygons a target's slide may cross; a longer slide is planned afresh.

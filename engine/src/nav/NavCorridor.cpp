@@ -31,8 +31,9 @@ bool NavCorridor::Init(int maxPath) {
 
 void NavCorridor::NoteHead() {
     m_first = m_count ? m_path[0] : 0;
-    m_firstRepeats =
-        m_count > 1 && std::find(&m_path[1], &m_path[m_count], m_first) != &m_path[m_count];
+    const dtPolyRef* begin = m_path.get();
+    const dtPolyRef* end = begin + m_count;
+    m_firstRepeats = m_count > 1 && std::find(begin + 1, end, m_first) != end;
 }
 
 void NavCorridor::Reset(dtPolyRef ref, const float* pos) {
@@ -79,7 +80,9 @@ void NavCorridor::OptimizePathVisibility(const float* next, float range,
     if (m_count == 0) return;
     float dist = dtVdist2D(m_pos, next);
     if (dist < 0.01f) return;  // too near to gain anything
-    // A little past the corner: in open ground that finds the longer cut.
+    // The ray looks the whole range ahead toward the corner, and as far as
+    // the corner when that is farther: in open ground it finds the cuts
+    // beyond the corner too.
     dist = std::min(dist + 0.01f, range);
     float delta[3], goal[3];
     dtVsub(delta, next, m_pos);

@@ -660,8 +660,6 @@ void NavCrowd::RebuildActive() {
     m_active.clear();
     for (int i = 0; i < m_capacity; ++i)
         if (m_agents[size_t(i)].active) m_active.push_back(&m_agents[size_t(i)]);
-    m_slotOf.assign(size_t(m_capacity), -1);
-    for (size_t i = 0; i < m_active.size(); ++i) m_slotOf[size_t(m_active[i]->index)] = int(i);
     m_activeStale = false;
 }
 
@@ -699,7 +697,6 @@ void NavCrowd::Update(float dt) {
     // next one mostly reads too. Nothing in it depends on the order.
     m_active.clear();
     for (const NeighbourGrid::Item& it : m_grid.items()) m_active.push_back(&m_agents[size_t(it.id)]);
-    for (size_t i = 0; i < m_active.size(); ++i) m_slotOf[size_t(m_active[i]->index)] = int(i);
     FindAllNeighbours();
 
     // Looking around and steering: both read only positions, which hold

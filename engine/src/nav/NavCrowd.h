@@ -153,7 +153,6 @@ private:
         uint32_t me, other;  // places in m_spots
     };
     std::vector<OverlapPair> m_overlapPairs;
-    std::vector<int> m_slotOf;          // place in m_active by agent index
     float m_widest = 0, m_fastest = 0;  // of this step's agents: radius, desired speed
     std::unique_ptr<VelocitySampler> m_avoidance;
     std::vector<dtPolyRef> m_scratch;

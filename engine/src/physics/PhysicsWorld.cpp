@@ -10,6 +10,7 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lb {
 namespace {
@@ -221,6 +222,41 @@ void PhysicsWorld::Impl::Unlink(ColliderEntry& e) {
     else world.removeCollisionObject(e.object.get());
 }
 
+std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::SharedShape(const ColliderShape& s) {
+    ShapeKey key{s.kind, 1, s.radius, 0, 0};
+    if (s.kind == ColliderKind::Box)
+        key = {s.kind, 1, s.halfExtents.x, s.halfExtents.y, s.halfExtents.z};
+    else if (s.kind == ColliderKind::Capsule)
+        key = {s.kind, s.axis, s.radius, s.halfSegment, 0};
+    auto make = [&]() -> std::shared_ptr<btCollisionShape> {
+        switch (s.kind) {
+            case ColliderKind::Box: {
+                auto box = std::make_shared<btBoxShape>(ToBt(s.halfExtents));
+                box->setMargin(BoxMargin(s.halfExtents));
+                return box;
+            }
+            case ColliderKind::Sphere: return std::make_shared<btSphereShape>(s.radius);
+            default:
+                if (s.axis == 0) return std::make_shared<btCapsuleShapeX>(s.radius, 2 * s.halfSegment);
+                if (s.axis == 2) return std::make_shared<btCapsuleShapeZ>(s.radius, 2 * s.halfSegment);
+                return std::make_shared<btCapsuleShape>(s.radius, 2 * s.halfSegment);
+        }
+    };
+    // A size that is no number orders nowhere among the others: its shape is its own.
+    if (!std::isfinite(key.x) || !std::isfinite(key.y) || !std::isfinite(key.z)) return make();
+    std::weak_ptr<btCollisionShape>& kept = sharedShapes[key];
+    if (std::shared_ptr<btCollisionShape> shape = kept.lock()) return shape;
+    std::shared_ptr<btCollisionShape> shape = make();
+    kept = shape;
+    // Sizes no collider has any more are forgotten now and then (a collider
+    // whose size keeps changing would otherwise leave one behind each time).
+    if (sharedShapes.size() >= nextShapeSweep) {
+        std::erase_if(sharedShapes, [](const auto& entry) { return entry.second.expired(); });
+        nextShapeSweep = std::max<size_t>(64, 2 * sharedShapes.size());
+    }
+    return shape;
+}
+
 void PhysicsWorld::Impl::Build(ColliderEntry& e) {
     Collider& c = *e.collider;
     // Keep a body's motion across a rebuild.
@@ -245,18 +281,9 @@ void PhysicsWorld::Impl::Build(ColliderEntry& e) {
 
     const ColliderShape& s = e.world;
     switch (s.kind) {
-        case ColliderKind::Box: {
-            auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
-            box->setMargin(BoxMargin(s.halfExtents));
-            e.shape = std::move(box);
-            break;
-        }
-        case ColliderKind::Sphere: e.shape = std::make_unique<btSphereShape>(s.radius); break;
-        case ColliderKind::Capsule:
-            if (s.axis == 0) e.shape = std::make_unique<btCapsuleShapeX>(s.radius, 2 * s.halfSegment);
-            else if (s.axis == 2) e.shape = std::make_unique<btCapsuleShapeZ>(s.radius, 2 * s.halfSegment);
-            else e.shape = std::make_unique<btCapsuleShape>(s.radius, 2 * s.halfSegment);
-            break;
+        case ColliderKind::Box:
+        case ColliderKind::Sphere:
+        case ColliderKind::Capsule: e.shape = SharedShape(s); break;
         case ColliderKind::Mesh: {
             const auto& vs = *s.vertices;
             const auto& is = *s.indices;

@@ -60,7 +60,9 @@ struct ColliderEntry {
     // What the Bullet objects were built from.
     ColliderGeometry geometry;
     Vec3 center{0.f};
-    std::unique_ptr<btCollisionShape> shape;
+    // Boxes, spheres and capsules of the same size share one shape (see
+    // PhysicsWorld::Impl::SharedShape); a mesh's is its own.
+    std::shared_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::vector<btScalar> meshVertices;
     std::vector<int> meshIndices;
@@ -100,6 +102,20 @@ struct PhysicsWorld::Impl {
     std::map<PairKey, Pair> triggerPairs;
     std::map<PairKey, Pair> collisionPairs;
     std::vector<std::string> reportedMeshFaults;
+
+    /// The box, sphere or capsule shape of `s`'s kind and size, shared by
+    /// every collider of that size: Bullet reads a shape at every bounds
+    /// update, and a crowd of enemies with one capsule then reads one block
+    /// instead of one each. Shapes are never changed once made.
+    std::shared_ptr<btCollisionShape> SharedShape(const ColliderShape& s);
+    struct ShapeKey {
+        ColliderKind kind;
+        int axis;
+        float x, y, z;  // half extents, or radius and half segment
+        auto operator<=>(const ShapeKey&) const = default;
+    };
+    std::map<ShapeKey, std::weak_ptr<btCollisionShape>> sharedShapes;
+    size_t nextShapeSweep = 64;
 
     static ColliderEntry* EntryOf(const btCollisionObject* o) {
         return o ? static_cast<ColliderEntry*>(o->getUserPointer()) : nullptr;

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+#include <ostream>
+#include <string>
+
 namespace lb {
 namespace {
 
@@ -281,6 +286,87 @@ TEST(RaycastTest, ADynamicBodyIsHitWhereTheSimulationPutIt) {
     EXPECT_EQ(hit.gameObject->name(), "Crate");
     EXPECT_NEAR(hit.distance, 10.f - (box->transform().position().y + 0.5f), 1e-4f);
 }
+
+// Colliders of one kind and size share their shape in the physics world;
+// one that changes size, by its own settings or its object's scale, must
+// take that size alone, and one made later at the new size must have it.
+struct ResizeCase {
+    const char* what;
+    std::function<Collider*(PhysicsScene&, const std::string&, const Vec3&)> make;
+    std::function<void(Collider&)> grow;  // to a reach of at least 1 m around its middle
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SharedSizeTest : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(SharedSizeTest, OneColliderResizedLeavesTheOthersOfItsSizeAlone) {
+    const ResizeCase& c = GetParam();
+    PhysicsScene w;
+    Collider* a = c.make(w, "A", {0, 0, 0});
+    c.make(w, "B", {10, 0, 0});
+    // A ray straight down 0.8 m beside each middle: past both at first.
+    auto hitsBeside = [&](float x) {
+        RaycastHit hit;
+        return Physics::Raycast(w.scene(), {x + 0.8f, 10, 0}, {0, -1, 0}, hit, 20);
+    };
+    w.world.Frame();
+    ASSERT_FALSE(hitsBeside(0)) << c.what;
+    ASSERT_FALSE(hitsBeside(10)) << c.what;
+
+    c.grow(*a);
+    w.world.Frame();
+    EXPECT_TRUE(hitsBeside(0)) << c.what;
+    EXPECT_FALSE(hitsBeside(10)) << c.what << ": the other one grew with it";
+
+    Collider* late = c.make(w, "Late", {20, 0, 0});
+    c.grow(*late);
+    w.world.Frame();
+    EXPECT_TRUE(hitsBeside(20)) << c.what;
+    EXPECT_FALSE(hitsBeside(10)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SharedSizeTest,
+    ::testing::Values(
+        ResizeCase{"box",
+                   [](PhysicsScene& w, const std::string& n, const Vec3& p) -> Collider* {
+                       return w.Box(n, p, {1, 1, 1});
+                   },
+                   [](Collider& col) {
+                       static_cast<BoxCollider&>(col).size = {2.5f, 1, 2.5f};
+                   }},
+        ResizeCase{"sphere",
+                   [](PhysicsScene& w, const std::string& n, const Vec3& p) -> Collider* {
+                       return w.Sphere(n, p, 0.5f);
+                   },
+                   [](Collider& col) { static_cast<SphereCollider&>(col).radius = 1.2f; }},
+        ResizeCase{"capsule",
+                   [](PhysicsScene& w, const std::string& n, const Vec3& p) -> Collider* {
+                       auto* k = w.Object(n, p)->AddComponent<CapsuleCollider>();
+                       k->radius = 0.35f;
+                       k->height = 1.9f;
+                       return k;
+                   },
+                   [](Collider& col) { static_cast<CapsuleCollider&>(col).radius = 1.0f; }},
+        ResizeCase{"capsule scaled by its object",
+                   [](PhysicsScene& w, const std::string& n, const Vec3& p) -> Collider* {
+                       auto* k = w.Object(n, p)->AddComponent<CapsuleCollider>();
+                       k->radius = 0.35f;
+                       k->height = 1.9f;
+                       return k;
+                   },
+                   [](Collider& col) {
+                       col.transform().SetLocalScale({3, 1, 3});
+                   }}),
+    [](const ::testing::TestParamInfo<ResizeCase>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        return name;
+    });
 
 }  // namespace
 }  // namespace lb

@@ -449,6 +449,10 @@ void NavCrowd::FindAllNeighbours() {
     }
 }
 
+std::span<const NavCrowd::Neighbour> NavCrowd::NeighboursOf(size_t slot) const {
+    return {m_found.data() + slot * kMaxNeighbours, size_t(m_foundCount[slot])};
+}
+
 void NavCrowd::FetchWalls(Agent& a) {
     const NavMesh::Detour& d = m_mesh.detour();
     // The walls are fetched again once the agent walked a quarter of their range.
@@ -520,9 +524,7 @@ void NavCrowd::Steer(Agent& a, size_t slot) {
     float away[3] = {0, 0, 0};
     float weights = 0;
     // (Nothing moved since the neighbours were found: their distances hold.)
-    const Neighbour* found = &m_found[slot * kMaxNeighbours];
-    for (int j = 0; j < m_foundCount[slot]; ++j) {
-        const Neighbour& o = found[j];
+    for (const Neighbour& o : NeighboursOf(slot)) {
         float diff[3] = {a.pos[0] - o.x, 0, a.pos[2] - o.z};
         const float distSqr = o.distSqr;
         if (distSqr < 1e-5f || distSqr > range * range) continue;
@@ -548,9 +550,8 @@ void NavCrowd::ChooseVelocity(Agent& a, size_t slot) {
     }
     static const VelocitySamplerParams kParams = AvoidanceParams();
     m_avoidance->Reset();
-    const Neighbour* found = &m_found[slot * kMaxNeighbours];
-    for (int j = 0; j < m_foundCount[slot]; ++j) {
-        const Motion& o = m_motion[found[j].slot];
+    for (const Neighbour& n : NeighboursOf(slot)) {
+        const Motion& o = m_motion[n.slot];
         m_avoidance->AddCircle(o.pos, o.radius, o.vel, o.desiredVel);
     }
     // A sample's score counts a wall hit at twice its time, and only one
@@ -600,13 +601,12 @@ void NavCrowd::PushApartOverlaps() {
     m_overlapPairs.clear();
     for (size_t i = 0; i < count; ++i) {
         const Spot& spot = m_spots[i];
-        const Neighbour* mine = &m_found[i * kMaxNeighbours];
-        for (int j = 0; j < m_foundCount[i]; ++j) {
-            const Spot& o = m_spots[mine[j].slot];
+        for (const Neighbour& n : NeighboursOf(i)) {
+            const Spot& o = m_spots[n.slot];
             const float dx = spot.x - o.x, dz = spot.z - o.z;
             const float within = (spot.radius + o.radius + slack) * 1.01f + 1e-3f;
             if (dx * dx + dz * dz > within * within) continue;
-            m_overlapPairs.push_back({uint32_t(i), mine[j].slot});
+            m_overlapPairs.push_back({uint32_t(i), n.slot});
         }
     }
 

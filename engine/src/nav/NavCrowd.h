@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace lb {
@@ -132,6 +133,7 @@ private:
     // first, kMaxNeighbours places each, and how many.
     std::vector<Neighbour> m_found;
     std::vector<int> m_foundCount;
+    std::span<const Neighbour> NeighboursOf(size_t slot) const;
     // Each agent's place, size and velocities by place in m_active (so
     // neighbours lie near each other), copied once a step for avoidance,
     // which reads them of up to six neighbours each: a small block stays in

@@ -134,10 +134,16 @@ public:
         return c;
     }
 
+    // Moves `p` by up to `reach` along x and z, at random.
+    void Stray(float* p, float reach) {
+        std::uniform_real_distribution<float> u(-1, 1);
+        p[0] += u(m_rng) * reach;
+        p[2] += u(m_rng) * reach;
+    }
+
     // Steps toward the next corner, strayed sideways now and then (into
     // walls too), with the other operations mixed in.
     void Walk(Pair& p, int steps) {
-        std::uniform_real_distribution<float> u(-1, 1);
         for (int s = 0; s < steps; ++s) {
             const std::string at = "step " + std::to_string(s);
             const Corners theirs = FindTheirs(p), ours = FindOurs(p);
@@ -169,8 +175,7 @@ public:
             if (s % 9 == 4) {
                 float end[3];
                 dtVcopy(end, p.ours.target());
-                end[0] += u(m_rng) * 0.8f;
-                end[2] += u(m_rng) * 0.8f;
+                Stray(end, 0.8f);
                 const bool t = p.theirs.moveTargetPosition(end, d().query, &d().filter);
                 const bool o = p.ours.MoveTargetPosition(end, d().query, &d().filter);
                 EXPECT_EQ(o, t) << at;
@@ -184,10 +189,7 @@ public:
             if (len > step) dtVscale(to, to, step / len);
             float npos[3];
             dtVadd(npos, p.ours.pos(), to);
-            if (s % 4 == 1) {
-                npos[0] += u(m_rng) * 0.6f;
-                npos[2] += u(m_rng) * 0.6f;
-            }
+            if (s % 4 == 1) Stray(npos, 0.6f);
             const bool t = p.theirs.movePosition(npos, d().query, &d().filter);
             const bool o = p.ours.MovePosition(npos, d().query, &d().filter);
             ASSERT_EQ(o, t) << at;

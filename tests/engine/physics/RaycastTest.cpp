@@ -300,6 +300,14 @@ void PrintTo(const ResizeCase& c, std::ostream* os) {
     *os << c.what;
 }
 
+// An enemy's body: the size every enemy of a level shares.
+Collider* EnemyCapsule(PhysicsScene& w, const std::string& name, const Vec3& at) {
+    auto* k = w.Object(name, at)->AddComponent<CapsuleCollider>();
+    k->radius = 0.35f;
+    k->height = 1.9f;
+    return k;
+}
+
 class SharedSizeTest : public ::testing::TestWithParam<ResizeCase> {};
 
 TEST_P(SharedSizeTest, OneColliderResizedLeavesTheOthersOfItsSizeAlone) {
@@ -344,20 +352,10 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](Collider& col) { static_cast<SphereCollider&>(col).radius = 1.2f; }},
         ResizeCase{"capsule",
-                   [](PhysicsScene& w, const std::string& n, const Vec3& p) -> Collider* {
-                       auto* k = w.Object(n, p)->AddComponent<CapsuleCollider>();
-                       k->radius = 0.35f;
-                       k->height = 1.9f;
-                       return k;
-                   },
+                   EnemyCapsule,
                    [](Collider& col) { static_cast<CapsuleCollider&>(col).radius = 1.0f; }},
         ResizeCase{"capsule scaled by its object",
-                   [](PhysicsScene& w, const std::string& n, const Vec3& p) -> Collider* {
-                       auto* k = w.Object(n, p)->AddComponent<CapsuleCollider>();
-                       k->radius = 0.35f;
-                       k->height = 1.9f;
-                       return k;
-                   },
+                   EnemyCapsule,
                    [](Collider& col) {
                        col.transform().SetLocalScale({3, 1, 3});
                    }}),

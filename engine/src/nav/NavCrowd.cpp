@@ -1,11 +1,11 @@
 #include "NavCrowd.h"
 
+#include "LocalWalls.h"
 #include "NavCorridor.h"
 #include "NavMeshDetour.h"
 #include "VelocitySampler.h"
 
 #include <DetourCommon.h>
-#include <DetourLocalBoundary.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +19,8 @@ constexpr int kSteerCorners = 4;
 constexpr int kFirstBlock = 64;
 // Nearest other agents each one keeps apart from and avoids.
 constexpr int kMaxNeighbours = 6;
-// Wall segments the local boundary keeps.
-constexpr int kMaxWallSegments = 8;
 static_assert(kMaxNeighbours <= VelocitySampler::kMaxCircles &&
-              kMaxWallSegments <= VelocitySampler::kMaxSegments);
+              LocalWalls::kMaxSegments <= VelocitySampler::kMaxSegments);
 // The corners are found again once the agent strays this far (seen from
 // above) from the line it steers along, or comes this close to the first
 // one (Detour drops a corner that close to the start), m.
@@ -67,6 +65,14 @@ VelocitySamplerParams AvoidanceParams() {
     return p;
 }
 
+// A sample's score counts a wall hit at twice its time, and only one
+// sooner than the horizon: a wall farther than half of what the agent can
+// walk in that time (samples keep to the top speed) scores nothing.
+float WallReach(const NavAgentParams& params) {
+    static const float horizon = AvoidanceParams().horizTime;
+    return (params.maxSpeed + 0.01f) * horizon * 0.5f;
+}
+
 float FlatDistSqr(const float* a, const float* b) {
     const float dx = a[0] - b[0], dz = a[2] - b[2];
     return dx * dx + dz * dz;
@@ -109,7 +115,7 @@ struct alignas(64) NavCrowd::Agent {
 
     float newVel[3] = {};  // what avoidance chose
     float targetPos[3] = {};
-    dtLocalBoundary walls;
+    LocalWalls walls;
 
     float corners[kSteerCorners * 3] = {};
     unsigned char cornerFlags[kSteerCorners] = {};
@@ -140,7 +146,7 @@ struct alignas(64) NavCrowd::Agent {
     // At rest at `p` in polygon `ref`, without a path.
     void PlaceAt(dtPolyRef ref, const float* p) {
         corridor.Reset(ref, p);
-        walls.reset();
+        walls.Reset();
         wallsFetched = false;
         dtVcopy(pos, p);
         dtVset(vel, 0, 0, 0);
@@ -257,7 +263,7 @@ void NavCrowd::SetPath(int index, const dtPolyRef* path, int count, const Vec3& 
     const bool samePlace = a.corridor.pathCount() > 0 && a.corridor.firstPoly() == path[0];
     a.corridor.SetCorridor(&corridorEnd.x, path, count);
     if (!samePlace) {
-        a.walls.reset();
+        a.walls.Reset();
         a.wallsFetched = false;
     }
     a.hasTarget = true;
@@ -455,10 +461,13 @@ std::span<const NavCrowd::Neighbour> NavCrowd::NeighboursOf(size_t slot) const {
 
 void NavCrowd::FetchWalls(Agent& a) {
     const NavMesh::Detour& d = m_mesh.detour();
-    // The walls are fetched again once the agent walked a quarter of their range.
+    // The walls are fetched again once the agent walked a quarter of their
+    // range and those it holds may lack one within its reach (where walls
+    // are few, it keeps them about half as far again).
     const float refetch = a.wallRange * 0.25f;
-    if (!a.wallsFetched || FlatDistSqr(a.pos, a.walls.getCenter()) > refetch * refetch) {
-        a.walls.update(a.corridor.firstPoly(), a.pos, a.wallRange, d.query, &d.filter);
+    if (!a.wallsFetched || (FlatDistSqr(a.pos, a.walls.centre()) > refetch * refetch &&
+                            !a.walls.Cover(a.pos, WallReach(a.params)))) {
+        a.walls.Fetch(a.corridor.firstPoly(), a.pos, a.wallRange, d.query, &d.filter);
         a.wallsFetched = true;
     }
 }
@@ -554,12 +563,9 @@ void NavCrowd::ChooseVelocity(Agent& a, size_t slot) {
         const Motion& o = m_motion[n.slot];
         m_avoidance->AddCircle(o.pos, o.radius, o.vel, o.desiredVel);
     }
-    // A sample's score counts a wall hit at twice its time, and only one
-    // sooner than the horizon: a wall farther than half of what the agent can
-    // walk in that time (samples keep to the top speed) scores nothing.
-    const float reach = (a.params.maxSpeed + 0.01f) * kParams.horizTime * 0.5f;
-    for (int j = 0; j < a.walls.getSegmentCount(); ++j) {
-        const float* s = a.walls.getSegment(j);
+    const float reach = WallReach(a.params);
+    for (int j = 0; j < a.walls.count(); ++j) {
+        const float* s = a.walls.segment(j);
         if (dtTriArea2D(a.pos, s, s + 3) < 0.0f) continue;
         if (FlatDistSqrToSegment(a.pos, s, s + 3) > reach * reach) continue;
         m_avoidance->AddSegment(s, s + 3);

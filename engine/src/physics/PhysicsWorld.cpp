@@ -412,7 +412,7 @@ uint64_t PhysicsWorld::Impl::Frame() const {
     return t ? t->frameCount() : 0;
 }
 
-void PhysicsWorld::Impl::Sync(bool full, bool forStep) {
+void PhysicsWorld::Impl::Sync(bool full, bool forStep, float dt) {
     if (full) lastFullSyncFrame = Frame();
     if (forStep) {
         stepDynamic.clear();
@@ -423,7 +423,7 @@ void PhysicsWorld::Impl::Sync(bool full, bool forStep) {
         if (!full) {
             if (e.transform->poseVersion() != e.poseVersion) Place(e);
         } else if (forStep) {
-            ReadyForStep(e);
+            ReadyForStep(e, dt);
         } else {
             Refresh(e);
         }
@@ -512,7 +512,7 @@ void PhysicsWorld::Impl::WriteBack() {
 
 // --- stepping and contacts ---------------------------------------------------
 
-void PhysicsWorld::Impl::ReadyForStep(ColliderEntry& e) {
+void PhysicsWorld::Impl::ReadyForStep(ColliderEntry& e, float dt) {
     Refresh(e);
     if (auto* rb = btRigidBody::upcast(e.object.get())) {
         Rigidbody& b = *e.body;
@@ -521,6 +521,11 @@ void PhysicsWorld::Impl::ReadyForStep(ColliderEntry& e) {
         }
         b.m_pendingForce = Vec3(0.f);
         e.velocityBeforeStep = FromBt(rb->getLinearVelocity());
+        // What Bullet's step would do first, on the bodies it would do it
+        // to (see StepWorld): takes the pose just placed, with the speed
+        // it was reached at. A step too short to run saves nothing.
+        if (rb->isKinematicObject() && rb->getActivationState() != ISLAND_SLEEPING && !btFuzzyZero(dt))
+            rb->saveKinematicState(dt);
     } else if (e.isCharacter) {
         e.velocityBeforeStep = static_cast<CharacterController*>(e.collider)->velocity();
     } else {
@@ -536,7 +541,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     // A full sync and the step's own preparation in one pass over the
     // colliders: with a thousand of them, a second pass found none of them
     // in cache any more.
-    w.Sync(true, true);
+    w.Sync(true, true, dt);
     // One step of exactly dt: the runner already keeps the fixed rate.
     w.world.stepSimulation(dt, 0);
     w.WriteBack();

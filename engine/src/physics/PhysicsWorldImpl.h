@@ -32,6 +32,20 @@ struct PoseState final : btMotionState {
     void setWorldTransform(const btTransform& t) override { pose = t; }
 };
 
+/// Bullet's world, but for one pass: a kinematic body saves its state for
+/// the step (the velocity it moved at since the last one) in the sync pass
+/// that has just placed it (PhysicsWorld::Impl::ReadyForStep), instead of
+/// in a pass of Bullet's own over every collision object at the start of
+/// the step. With a crowd of kinematic enemies that pass found none of
+/// their bodies in cache any more.
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void saveKinematicState(btScalar) override {}
+};
+
 /// One collider in the Bullet world.
 struct ColliderEntry {
     // What the pose checks, the placing and the step read comes first, in
@@ -87,7 +101,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StepWorld world{&dispatcher, &broadphase, &solver, &config};
     std::unique_ptr<btOverlapFilterCallback> pairFilter;
 
     std::vector<std::unique_ptr<ColliderEntry>> entries;
@@ -133,8 +147,8 @@ struct PhysicsWorld::Impl {
     /// Full: shapes, bodies and poses. Otherwise poses only (the cheap check
     /// queries make between full ones).
     /// With `forStep`, a full sync that also readies each collider for
-    /// the step (see ReadyForStep).
-    void Sync(bool full, bool forStep = false);
+    /// a step of `dt` (see ReadyForStep).
+    void Sync(bool full, bool forStep = false, float dt = 0);
     uint64_t Frame() const;  // the scene's frame count, 0 without a clock
     void SyncForQuery();
     /// Places what moved since the pose-change count `since`, when the
@@ -152,10 +166,11 @@ struct PhysicsWorld::Impl {
     void Place(ColliderEntry& e);      // moves them to the collider's current pose
     void Unlink(ColliderEntry& e);     // takes them out of the Bullet world
     Rigidbody* BodyFor(const Collider& c) const;
-    /// Before a step: one collider brought up to date, its body's force
-    /// applied and its velocity noted; the dynamic ones and the triggers are
-    /// listed for the passes after the step.
-    void ReadyForStep(ColliderEntry& e);
+    /// Before a step of `dt`: one collider brought up to date, its body's
+    /// force applied, a kinematic body's state saved for the step and its
+    /// velocity noted; the dynamic ones and the triggers are listed for the
+    /// passes after the step.
+    void ReadyForStep(ColliderEntry& e, float dt);
     std::vector<ColliderEntry*> stepDynamic, stepTriggers;
     void WriteBack();
     void ReportContacts();

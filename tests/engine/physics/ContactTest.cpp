@@ -211,6 +211,33 @@ TEST(RigidbodyTest, WithoutGravityOrWhenKinematicItKeepsItsPlace) {
     EXPECT_NEAR(kinematic->transform().position().y, 5.f, 1e-4f);
 }
 
+// A kinematic body moved by a script hits with the speed it moves at: a
+// floating box it walks into is carried off at about that speed, not just
+// nudged out of the overlap.
+TEST(RigidbodyTest, AKinematicBodyMovedByAScriptPushesWithItsSpeed) {
+    PhysicsScene w;
+    auto* pusher = w.Box("Pusher", {-2, 0, 0}, {1, 1, 1});
+    pusher->gameObject().AddComponent<Rigidbody>()->isKinematic = true;
+    auto* box = w.Box("Box", {0, 0, 0}, {1, 1, 1});
+    auto* body = box->gameObject().AddComponent<Rigidbody>();
+    body->useGravity = false;
+    constexpr float kSpeed = 2.0f;
+    const float dt = 1.0f / 60.0f;
+    w.world.Frame();
+    for (int i = 0; i < 45; ++i) {
+        pusher->transform().Translate({kSpeed * dt, 0, 0});
+        w.world.Frame();
+    }
+    // Touching after half a second; the box has been pushed for the rest.
+    EXPECT_GT(body->velocity().x, kSpeed * 0.8f);
+    EXPECT_NEAR(body->velocity().y, 0.f, 0.2f);
+    EXPECT_GT(box->transform().position().x, 0.3f);
+    // A body that stands still pushes nothing: the box drifts on at the speed it got.
+    const float drift = body->velocity().x;
+    w.world.Frames(10);
+    EXPECT_NEAR(body->velocity().x, drift, 0.05f);
+}
+
 TEST(RigidbodyTest, VelocityAndForcesMoveIt) {
     PhysicsScene w;
     auto* body = w.Box("Box", {0, 0, 0}, {1, 1, 1})->gameObject().AddComponent<Rigidbody>();

@@ -129,10 +129,13 @@ struct alignas(64) NavCrowd::Agent {
     float cornersFrom[3] = {};
     float optimizeRange = 10;  // shortcuts are looked for this far ahead, m
 
+    // The corridor is the one the corners were found along.
+    bool CorridorHolds() const {
+        return cornersHeld && corridor.firstPoly() == cornersFirstPoly &&
+               corridor.pathCount() == cornersPathCount;
+    }
     bool CornersHold() const {
-        if (!cornersHeld || corridor.firstPoly() != cornersFirstPoly ||
-            corridor.pathCount() != cornersPathCount)
-            return false;
+        if (!CorridorHolds()) return false;
         if (cornerCount == 0) return FlatDistSqr(pos, cornersFrom) <= kCornerDrift * kCornerDrift;
         return FlatDistSqr(pos, corners) >= kCornerReached * kCornerReached &&
                FlatDistSqrToSegment(pos, cornersFrom, corners) <= kCornerDrift * kCornerDrift;
@@ -472,14 +475,17 @@ void NavCrowd::FetchWalls(Agent& a) {
     }
 }
 
-void NavCrowd::FindCorners(Agent& a) {
+void NavCrowd::FindCorners(Agent& a, bool shortcut) {
     const NavMesh::Detour& d = m_mesh.detour();
     ++m_cornerSearches;
     a.cornerCount = a.corridor.FindCorners(a.corners, a.cornerFlags, a.cornerPolys, kSteerCorners,
                                            d.query, &d.filter);
-    if (a.cornerCount > 0) {
+    if (a.cornerCount > 0 && shortcut) {
         // A shortcut toward the corner after next, where the mesh between is
-        // open, straightens a corridor that took a detour.
+        // open, straightens a corridor that took a detour. It is looked for
+        // when the corridor changed, not when the agent was only pushed off
+        // its line (in a dense crowd that is most searches, and the ray
+        // cost more than the corners).
         dtPolyRef head[NavCorridor::kShortcutPolys];
         const int count = a.corridor.pathCount();
         const int kept = std::min(count, NavCorridor::kShortcutPolys);
@@ -714,7 +720,7 @@ void NavCrowd::Update(float dt) {
         Agent* a = m_active[i];
         FetchWalls(*a);
         if (!a->hasTarget) a->DropCorners();
-        else if (!a->CornersHold()) FindCorners(*a);
+        else if (!a->CornersHold()) FindCorners(*a, !a->CorridorHolds());
         Steer(*a, i);
         Motion& m = m_motion[i];
         dtVcopy(m.pos, a->pos);

@@ -110,7 +110,7 @@ private:
     void TidyCorridor(Agent& a);
     void FindAllNeighbours();
     void FetchWalls(Agent& a);
-    void FindCorners(Agent& a);
+    void FindCorners(Agent& a, bool shortcut);  // and with `shortcut`, a shortcut ahead
     void Steer(Agent& a, size_t slot);
     void ChooseVelocity(Agent& a, size_t slot);
     void TakeSpot(const Agent& a, size_t slot);

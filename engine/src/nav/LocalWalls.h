@@ -8,10 +8,9 @@
 // An agent that only looks at walls within a short reach can then keep
 // them until it walks far enough that a wall within its reach might be
 // missing, instead of fetching them again on a fixed schedule.
-#include <DetourNavMesh.h>
+#include "engine/nav/NavMesh.h"
 
-class dtNavMeshQuery;
-class dtQueryFilter;
+#include <DetourNavMesh.h>
 
 namespace lb {
 
@@ -24,10 +23,9 @@ public:
     /// Holds nothing, and claims nothing about any place.
     void Reset();
     /// The kMaxSegments segments nearest to `pos` (seen from above) within
-    /// `range`, from the polygons around `ref` within that range. Without a
-    /// polygon, none.
-    void Fetch(dtPolyRef ref, const float* pos, float range, const dtNavMeshQuery* query,
-               const dtQueryFilter* filter);
+    /// `range`, from the polygons of mesh `d` around `ref` within that
+    /// range that its filter passes. Without a polygon, none.
+    void Fetch(dtPolyRef ref, const float* pos, float range, const NavMesh::Detour& d);
 
     /// True when every wall within `reach` of `pos` is held: `pos` is near
     /// enough to where they were fetched.

@@ -470,7 +470,7 @@ void NavCrowd::FetchWalls(Agent& a) {
     const float refetch = a.wallRange * 0.25f;
     if (!a.wallsFetched || (FlatDistSqr(a.pos, a.walls.centre()) > refetch * refetch &&
                             !a.walls.Cover(a.pos, WallReach(a.params)))) {
-        a.walls.Fetch(a.corridor.firstPoly(), a.pos, a.wallRange, d.query, &d.filter);
+        a.walls.Fetch(a.corridor.firstPoly(), a.pos, a.wallRange, d);
         a.wallsFetched = true;
     }
 }

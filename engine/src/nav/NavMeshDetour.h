@@ -1,5 +1,6 @@
 #pragma once
 // Internal: the Detour objects behind a NavMesh, shared by the queries and the crowd.
+#include "PolyOverlaps.h"
 #include "engine/nav/NavMesh.h"
 
 #include <DetourNavMesh.h>
@@ -36,6 +37,7 @@ struct NavMesh::Detour {
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
+    PolyOverlaps overlaps;  // worked out once the mesh is built
 
     Detour() = default;
     Detour(const Detour&) = delete;

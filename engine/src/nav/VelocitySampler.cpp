@@ -7,11 +7,14 @@
 #include <cmath>
 
 // On x86-64 the block loops are also built for AVX, eight lanes to a
-// register, and the loader picks that copy where the processor has it: a
-// neighbour then costs half as much. Not FMA: fused products round
-// differently, and the choices must not depend on the machine.
+// register, and for AVX-512 (thirty-two registers: a block's lanes then stay
+// in them, and the choices are masks), and the loader picks the best copy
+// the processor has: a neighbour then costs half as much, and a tenth less
+// again with AVX-512. Never fused multiply-adds (the file is built without
+// contraction): they round differently, and the choices must not depend on
+// the machine.
 #if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__))
-#define LB_SAMPLER_CLONES __attribute__((target_clones("avx", "default")))
+#define LB_SAMPLER_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx", "default")))
 #else
 #define LB_SAMPLER_CLONES
 #endif

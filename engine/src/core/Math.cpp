@@ -81,6 +81,16 @@ Quat Nlerp(const Quat& a, const Quat& b, float t) {
 }
 
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
+    // Within the step, `to` is reached without the angle itself (an arc
+    // cosine, the dearest part of a turn a frame): the angle between the two
+    // is twice acos(|dot|), and cos(h) <= 1 - h^2/2 + h^4/24, so a dot at
+    // least that (with a hair to spare for rounding) is within the step.
+    const float half = maxDegrees * (0.5f * kDeg2Rad);
+    if (half > 0 && half < 1.0f) {
+        const float h2 = half * half;
+        const float within = 1.0f - h2 * 0.5f + h2 * h2 * (1.0f / 24.0f) + 1e-6f;
+        if (std::abs(glm::dot(from, to)) >= within) return to;
+    }
     const float angle = Angle(from, to);
     if (angle == 0.0f || angle <= maxDegrees) return to;
     return Slerp(from, to, maxDegrees / angle);

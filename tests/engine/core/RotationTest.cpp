@@ -194,7 +194,12 @@ INSTANTIATE_TEST_SUITE_P(Table, RotateTowardsTest,
                                            TowardsCase{90, 90}, TowardsCase{90, 120},
                                            TowardsCase{-150, 45}, TowardsCase{179, 1},
                                            TowardsCase{60, 0}, TowardsCase{0, 0},
-                                           TowardsCase{0.05f, 0}, TowardsCase{0, 10}));
+                                           TowardsCase{0.05f, 0}, TowardsCase{0, 10},
+                                           // A walker's turn in one frame: within the
+                                           // step, at it, and a little past it.
+                                           TowardsCase{0.5f, 2}, TowardsCase{1.99f, 2},
+                                           TowardsCase{2, 2}, TowardsCase{2.02f, 2},
+                                           TowardsCase{-3, 2}, TowardsCase{170, 150}));
 
 TEST(RotateTowardsTest, StepsReachTheTargetExactlyWithoutOvershoot) {
     const Quat from = Identity();

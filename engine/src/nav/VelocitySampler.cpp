@@ -30,11 +30,16 @@ constexpr float kPi = 3.14159265f;
 void VelocitySampler::AddCircle(const float* pos, float radius, const float* vel,
                                 const float* desiredVel) {
     if (m_circleCount >= kMaxCircles) return;
-    Circle& c = m_circles[m_circleCount++];
-    dtVcopy(c.p, pos);
-    dtVcopy(c.vel, vel);
-    dtVcopy(c.desiredVel, desiredVel);
-    c.radius = radius;
+    Circles& c = m_circles;
+    const int i = m_circleCount++;
+    c.px[i] = pos[0];
+    c.py[i] = pos[1];
+    c.pz[i] = pos[2];
+    c.radius[i] = radius;
+    c.velX[i] = vel[0];
+    c.velZ[i] = vel[2];
+    c.wishX[i] = desiredVel[0];
+    c.wishZ[i] = desiredVel[2];
 }
 
 void VelocitySampler::AddSegment(const float* p, const float* q) {
@@ -44,38 +49,42 @@ void VelocitySampler::AddSegment(const float* p, const float* q) {
     dtVcopy(s.q, q);
 }
 
-void VelocitySampler::Prepare(const float* pos, float radius, const float* desiredVel) {
-    for (int i = 0; i < m_circleCount; ++i) {
-        Circle& c = m_circles[i];
+// The circles' part of Prepare, on whole blocks of lanes (the padding
+// lanes work on whatever they hold and are never read), in straight-line
+// code the compiler turns into vector operations.
+LB_SAMPLER_CLONES void VelocitySampler::PrepareCircles(const float* pos, float radius,
+                                                       const float* desiredVel) {
+    Circles& c = m_circles;
+    const int lanes = (m_circleCount + kCircleBlock - 1) / kCircleBlock * kCircleBlock;
+    const float x = pos[0], y = pos[1], z = pos[2];
+    const float wishX = desiredVel[0], wishZ = desiredVel[2];
+    for (int i = 0; i < lanes; ++i) {
         // The way to the neighbour, made unit length in 3D as Detour's
         // sampler does (the side terms then use x and z); one standing on
         // the agent gives no way and no side.
-        float dir[3];
-        dtVsub(dir, c.p, pos);
-        const float len = std::sqrt(dtSqr(dir[0]) + dtSqr(dir[1]) + dtSqr(dir[2]));
-        if (len > 0) {
-            const float inv = 1.0f / len;
-            dtVscale(dir, dir, inv);
-        } else {
-            dtVset(dir, 0, 0, 0);
-        }
-        c.dirX = dir[0];
-        c.dirZ = dir[2];
-        // Pass on the side the neighbour's wish is not taking it to.
-        float wishGap[3];
-        dtVsub(wishGap, c.desiredVel, desiredVel);
-        const float origin[3] = {0, 0, 0};
-        // (By a sign rather than a branch: in a crowd either side is as
-        // likely, and the processor kept guessing wrong.)
-        const bool left = dtTriArea2D(origin, dir, wishGap) < 0.01f;
-        const float sign = 1.0f - 2.0f * float(!left);
-        c.sideX = -dir[2] * sign;
-        c.sideZ = dir[0] * sign;
-        c.relX = c.p[0] - pos[0];
-        c.relZ = c.p[2] - pos[2];
-        const float reach = radius + c.radius;
-        c.gapTerm = (c.relX * c.relX + c.relZ * c.relZ) - reach * reach;
+        const float dx = c.px[i] - x, dy = c.py[i] - y, dz = c.pz[i] - z;
+        const float len = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const float inv = 1.0f / len;
+        const float dirX = len > 0 ? dx * inv : 0.0f;
+        const float dirZ = len > 0 ? dz * inv : 0.0f;
+        c.dirX[i] = dirX;
+        c.dirZ[i] = dirZ;
+        // Pass on the side the neighbour's wish is not taking it to (by a
+        // sign rather than a branch: in a crowd either side is as likely).
+        const float gapX = c.wishX[i] - wishX, gapZ = c.wishZ[i] - wishZ;
+        const bool left = gapX * dirZ - dirX * gapZ < 0.01f;
+        const float sign = left ? 1.0f : -1.0f;
+        c.sideX[i] = -dirZ * sign;
+        c.sideZ[i] = dirX * sign;
+        c.relX[i] = dx;
+        c.relZ[i] = dz;
+        const float reach = radius + c.radius[i];
+        c.gapTerm[i] = (dx * dx + dz * dz) - reach * reach;
     }
+}
+
+void VelocitySampler::Prepare(const float* pos, float radius, const float* desiredVel) {
+    if (m_circleCount > 0) PrepareCircles(pos, radius, desiredVel);
     for (int i = 0; i < m_segmentCount; ++i) {
         Segment& s = m_segments[i];
         float t = 0;
@@ -170,14 +179,18 @@ LB_SAMPLER_CLONES void VelocitySampler::ScoreBlock(int first, const float* vel, 
     }
 
     for (int i = 0; i < m_circleCount; ++i) {
-        const Circle c = m_circles[i];
+        const float cVelX = m_circles.velX[i], cVelZ = m_circles.velZ[i];
+        const float dirX = m_circles.dirX[i], dirZ = m_circles.dirZ[i];
+        const float sideX = m_circles.sideX[i], sideZ = m_circles.sideZ[i];
+        const float relX = m_circles.relX[i], relZ = m_circles.relZ[i];
+        const float gapTerm = m_circles.gapTerm[i];
 #pragma GCC unroll 1
         for (int l = 0; l < kBlock; ++l) {
             // Reciprocal: each of the two is expected to take half the turn.
-            const float vx = (cx[l] * 2.0f - velX) - c.vel[0];
-            const float vz = (cz[l] * 2.0f - velZ) - c.vel[2];
-            const float ahead = (c.dirX * vx + c.dirZ * vz) * 0.5f + 0.5f;
-            const float across = (c.sideX * vx + c.sideZ * vz) * 2;
+            const float vx = (cx[l] * 2.0f - velX) - cVelX;
+            const float vz = (cz[l] * 2.0f - velZ) - cVelZ;
+            const float ahead = (dirX * vx + dirZ * vz) * 0.5f + 0.5f;
+            const float across = (sideX * vx + sideZ * vz) * 2;
             // Clamped to [0, 1] (written so that each step is one min or max).
             const float s = ahead < across ? ahead : across;
             const float above = s > 0.0f ? s : 0.0f;
@@ -187,8 +200,8 @@ LB_SAMPLER_CLONES void VelocitySampler::ScoreBlock(int first, const float* vel, 
             // meet. Lanes where they do not are dropped at the end, so the
             // division and the root run on every lane without guards.
             const float a = vx * vx + vz * vz;
-            const float b = vx * c.relX + vz * c.relZ;
-            const float d = b * b - a * c.gapTerm;
+            const float b = vx * relX + vz * relZ;
+            const float d = b * b - a * gapTerm;
             const bool meets = (a >= 0.0001f) & (d >= 0.0f);
             const float inv = 1.0f / a;
             const float root = std::sqrt(d);

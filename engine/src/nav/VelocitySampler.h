@@ -59,15 +59,21 @@ private:
     // vector loops; the pattern is padded to whole blocks.
     static constexpr int kBlock = 8;
 
-    struct Circle {
-        float p[3], vel[3], desiredVel[3];
-        float radius;
-        // Worked out once per agent: the way to it and its normal toward the
-        // side the agent should pass on, and the parts of the sweep test
-        // that do not depend on the sample.
-        float dirX, dirZ, sideX, sideZ;
-        float relX, relZ, gapTerm;
+    // The neighbours, one lane each, so that Prepare works on eight of
+    // them at once: what AddCircle was given (of the velocities only what
+    // seen from above)...
+    struct Circles {
+        float px[kMaxCircles], py[kMaxCircles], pz[kMaxCircles], radius[kMaxCircles];
+        float velX[kMaxCircles], velZ[kMaxCircles], wishX[kMaxCircles], wishZ[kMaxCircles];
+        // ...and what Prepare works out once per agent: the way to each and
+        // its normal toward the side the agent should pass on, and the parts
+        // of the sweep test that do not depend on the sample.
+        float dirX[kMaxCircles], dirZ[kMaxCircles], sideX[kMaxCircles], sideZ[kMaxCircles];
+        float relX[kMaxCircles], relZ[kMaxCircles], gapTerm[kMaxCircles];
     };
+    // Prepare's lanes; the circles are padded to whole blocks of them.
+    static constexpr int kCircleBlock = 8;
+    static_assert(kMaxCircles % kCircleBlock == 0);
     struct Segment {
         float p[3], q[3];
         bool touch;  // the agent stands on it
@@ -78,11 +84,12 @@ private:
     };
 
     void Prepare(const float* pos, float radius, const float* desiredVel);
+    void PrepareCircles(const float* pos, float radius, const float* desiredVel);
     void BuildPattern(const float* desiredVel, const VelocitySamplerParams& params);
     void ScoreBlock(int first, const float* vel, const float* desiredVel,
                     const VelocitySamplerParams& params);
 
-    Circle m_circles[kMaxCircles];
+    Circles m_circles = {};
     Segment m_segments[kMaxSegments];
     int m_circleCount = 0;
     int m_segmentCount = 0;

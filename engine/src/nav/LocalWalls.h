@@ -4,10 +4,12 @@
 //
 // They are fetched as Detour's local boundary fetches them (the same
 // polygons, the same segments, the same order), and they also know how far
-// around that place they are whole: every wall nearer than that is held.
-// An agent that only looks at walls within a short reach can then keep
-// them until it walks far enough that a wall within its reach might be
-// missing, instead of fetching them again on a fixed schedule.
+// around that place they are whole: every wall of those polygons nearer
+// than that is held, not only the nearest few. An agent that only looks at
+// walls within a short reach can then keep them until it walks far enough
+// that one within its reach might be missing. (A wall that only a search
+// from the new place would reach, round a corner, waits for the next
+// fetch, as it does between any two.)
 #include "engine/nav/NavMesh.h"
 
 #include <DetourNavMesh.h>
@@ -27,16 +29,17 @@ public:
     /// range that its filter passes. Without a polygon, none.
     void Fetch(dtPolyRef ref, const float* pos, float range, const NavMesh::Detour& d);
 
-    /// True when every wall within `reach` of `pos` is held: `pos` is near
-    /// enough to where they were fetched.
+    /// True when every wall of the fetched polygons within `reach` of `pos`
+    /// is held: `pos` is near enough to where they were fetched.
     bool Cover(const float* pos, float reach) const;
 
     const float* centre() const { return m_centre; }
     int count() const { return m_count; }
     /// Segment `i`: its two ends, x y z each.
     const float* segment(int i) const { return m_segs[i].ends; }
-    /// Every wall nearer than this to the centre is held; below 0 when that
-    /// is not known (nothing fetched, or the search ran out of room).
+    /// Every wall of the fetched polygons nearer than this to the centre is
+    /// held; below 0 when that is not known (nothing fetched, or the search
+    /// ran out of room).
     float wholeWithin() const { return m_wholeWithin; }
 
 private:

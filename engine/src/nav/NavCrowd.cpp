@@ -610,17 +610,21 @@ void NavCrowd::PushApartOverlaps() {
     // The pairs that may touch, each agent's in the order of its
     // neighbours, in one list: the passes then run one loop over pairs
     // instead of one per agent, whose ends the processor kept missing.
-    m_overlapPairs.clear();
+    // (Written without a branch on whether a pair is near, into room for
+    // every neighbour, then cut to the pairs kept.)
+    m_overlapPairs.resize(count * kMaxNeighbours);
+    size_t pairs = 0;
     for (size_t i = 0; i < count; ++i) {
         const Spot& spot = m_spots[i];
         for (const Neighbour& n : NeighboursOf(i)) {
             const Spot& o = m_spots[n.slot];
             const float dx = spot.x - o.x, dz = spot.z - o.z;
             const float within = (spot.radius + o.radius + slack) * 1.01f + 1e-3f;
-            if (dx * dx + dz * dz > within * within) continue;
-            m_overlapPairs.push_back({uint32_t(i), n.slot});
+            m_overlapPairs[pairs] = {uint32_t(i), n.slot};
+            pairs += dx * dx + dz * dz > within * within ? 0 : 1;
         }
     }
+    m_overlapPairs.resize(pairs);
 
     for (int pass = 0; pass < kOverlapPasses; ++pass) {
         for (Spot& spot : m_spots) spot.pushX = spot.pushZ = spot.weights = 0;

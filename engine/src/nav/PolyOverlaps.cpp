@@ -9,9 +9,11 @@ namespace lb {
 namespace {
 
 // Ground polygons are bucketed by their outline's box, seen from above, in
-// cells this wide (m), so that only those with boxes near each other are
-// tested.
+// cells at least this wide (m), so that only those with boxes near each
+// other are tested; a mesh spread far gets wider cells, so that there are
+// never many more cells than polygons.
 constexpr float kCell = 4.0f;
+constexpr double kCellsPerPolygon = 4.0;
 // The overlap test counts outlines this close as touching, not overlapping.
 constexpr float kTouch = 1e-4f;
 
@@ -66,10 +68,13 @@ void PolyOverlaps::Build(const dtNavMesh& mesh) {
         maxX = std::max(maxX, o.maxX);
         maxZ = std::max(maxZ, o.maxZ);
     }
-    const int columns = std::clamp(int((maxX - minX) / kCell) + 1, 1, 4096);
-    const int rows = std::clamp(int((maxZ - minZ) / kCell) + 1, 1, 4096);
+    const double most = kCellsPerPolygon * double(outlines.size()) + 1024.0;
+    double cell = kCell;
+    while ((double(maxX - minX) / cell + 1) * (double(maxZ - minZ) / cell + 1) > most) cell *= 2;
+    const int columns = int(double(maxX - minX) / cell) + 1;
+    const int rows = int(double(maxZ - minZ) / cell) + 1;
     auto cellOf = [&](float v, float from, int count) {
-        return std::clamp(int((v - from) / kCell), 0, count - 1);
+        return std::clamp(int(double(v - from) / cell), 0, count - 1);
     };
     std::vector<std::vector<uint32_t>> cells(size_t(columns) * size_t(rows));
     for (uint32_t i = 0; i < outlines.size(); ++i) {

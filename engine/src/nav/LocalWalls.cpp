@@ -1,7 +1,6 @@
 #include "LocalWalls.h"
 
 #include "NavMeshDetour.h"
-#include "PolyOverlaps.h"
 
 #include <DetourCommon.h>
 #include <DetourNavMeshQuery.h>
@@ -49,15 +48,14 @@ bool PortalPoints(const dtPoly* fromPoly, const dtMeshTile* fromTile, dtPolyRef 
     return true;
 }
 
-// The polygons around `startRef` whose edges toward it come within `radius`
-// of `centre`, none lying over another: what Detour's local neighbourhood
-// search finds, in its order and with its status. That search tests each
-// new polygon against all it took before; this one only a polygon that
-// lies over or under some other one at all.
+// The polygons around `startRef` (passed by the mesh's filter) whose edges toward it come within
+// `radius` of `centre`, none lying over another: what Detour's local neighbourhood search finds, in
+// its order and with its status. That search tests each new polygon against all it took before;
+// this one only a polygon that lies over or under some other one at all.
 dtStatus Neighbourhood(const NavMesh::Detour& d, dtPolyRef startRef, const float* centre,
-                       float radius, const dtQueryFilter* filter, dtPolyRef* result,
-                       int* resultCount, int maxResult) {
+                       float radius, dtPolyRef* result, int* resultCount, int maxResult) {
     *resultCount = 0;
+    const dtQueryFilter* filter = &d.filter;
     const dtNavMesh& mesh = *d.mesh;
     if (!mesh.isValidPolyRef(startRef) || !dtVisfinite(centre) || radius < 0 ||
         !std::isfinite(radius) || maxResult < 0)
@@ -191,15 +189,14 @@ void LocalWalls::Fetch(dtPolyRef ref, const float* pos, float range, const NavMe
     dtVcopy(m_centre, pos);
     dtPolyRef polys[kMaxPolys];
     int polyCount = 0;
-    const dtQueryFilter* filter = &d.filter;
-    const dtStatus found = Neighbourhood(d, ref, pos, range, filter, polys, &polyCount, kMaxPolys);
+    const dtStatus found = Neighbourhood(d, ref, pos, range, polys, &polyCount, kMaxPolys);
     // A search that ran out of room may have missed walls anywhere.
     bool whole = !dtStatusFailed(found) && !dtStatusDetail(found, DT_BUFFER_TOO_SMALL);
     float nearestDropped = range * range;
     float segs[kMaxSegmentsPerPoly * 6];
     for (int j = 0; j < polyCount; ++j) {
         int segCount = 0;
-        const dtStatus walls = d.query->getPolyWallSegments(polys[j], filter, segs, nullptr,
+        const dtStatus walls = d.query->getPolyWallSegments(polys[j], &d.filter, segs, nullptr,
                                                             &segCount, kMaxSegmentsPerPoly);
         if (dtStatusFailed(walls) || dtStatusDetail(walls, DT_BUFFER_TOO_SMALL)) whole = false;
         for (int k = 0; k < segCount; ++k) {

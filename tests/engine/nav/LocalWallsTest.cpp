@@ -36,10 +36,7 @@ std::unique_ptr<NavMesh> Yard() {
             const float x = -16 + 2.2f * float(i), z = 6 + 2.2f * float(j);
             b.Box({x, 1, z}, {0.6f, 2, 0.6f});
         }
-    std::string error;
-    auto mesh = NavMesh::Build(b.Take(), {}, error);
-    EXPECT_NE(mesh, nullptr) << error;
-    return mesh;
+    return test::BuildMesh(b.Take());
 }
 
 // A 30 x 30 m floor with a deck 2.4 m up across its middle, reached by a
@@ -54,10 +51,7 @@ std::unique_ptr<NavMesh> Bridge() {
     g.vertices.insert(g.vertices.end(), {{6, 2.4f, -2}, {13, 0, -2}, {13, 0, 2}, {6, 2.4f, 2}});
     g.indices.insert(g.indices.end(), {first, first + 3, first + 2, first, first + 2, first + 1});
     g.areas.insert(g.areas.end(), {NavArea::Walkable, NavArea::Walkable});
-    std::string error;
-    auto mesh = NavMesh::Build(g, {}, error);
-    EXPECT_NE(mesh, nullptr) << error;
-    return mesh;
+    return test::BuildMesh(g);
 }
 
 struct Place {

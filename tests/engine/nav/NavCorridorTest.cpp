@@ -49,10 +49,7 @@ std::unique_ptr<NavMesh> Rooms() {
             g.indices.insert(g.indices.end(), {a, d, c, a, c, bb});
             g.areas.insert(g.areas.end(), {NavArea::Walkable, NavArea::Walkable});
         }
-    std::string error;
-    auto mesh = NavMesh::Build(g, {}, error);
-    EXPECT_NE(mesh, nullptr) << error;
-    return mesh;
+    return test::BuildMesh(g);
 }
 
 struct Pair {

@@ -3,6 +3,7 @@
 // holds one with its agents.
 #include "support/TestWorld.h"
 
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/NavGeometry.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace lb::test {
@@ -63,6 +65,15 @@ private:
     }
     NavGeometry m_geometry;
 };
+
+/// A mesh of `geometry` with the default settings; a failed build fails the
+/// test that asked for it (and gives null).
+inline std::unique_ptr<NavMesh> BuildMesh(const NavGeometry& geometry) {
+    std::string error;
+    auto mesh = NavMesh::Build(geometry, {}, error);
+    EXPECT_NE(mesh, nullptr) << error;
+    return mesh;
+}
 
 /// A world whose scene has a navigation mesh, and helpers for its agents.
 class NavWorld {

@@ -1,5 +1,7 @@
 #include "NavCorridor.h"
 
+#include "StraightPath.h"
+
 #include <DetourCommon.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourPathCorridor.h>
@@ -54,10 +56,10 @@ void NavCorridor::SetCorridor(const float* target, const dtPolyRef* path, int co
 }
 
 int NavCorridor::FindCorners(float* verts, unsigned char* flags, dtPolyRef* polys, int maxCorners,
-                             const dtNavMeshQuery* query, const dtQueryFilter*) const {
-    int n = 0;
-    query->findStraightPath(m_pos, m_target, m_path.get(), m_count, verts, flags, polys, &n,
-                            maxCorners);
+                             const dtNavMeshQuery* query, const dtQueryFilter*,
+                             PortalMemo* memo) const {
+    int n = FindStraightPath(*query, m_pos, m_target, m_path.get(), m_count, verts, flags, polys,
+                             maxCorners, memo);
     // Corners about on the agent are no corners to steer by; an off-mesh
     // link's is kept whatever its distance, and nothing past it.
     int drop = 0;

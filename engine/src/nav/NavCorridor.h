@@ -18,6 +18,8 @@ class dtQueryFilter;
 
 namespace lb {
 
+class PortalMemo;
+
 class NavCorridor {
 public:
     /// A shortcut or a local search rewrites at most this many polygons of
@@ -35,9 +37,11 @@ public:
 
     /// Up to `maxCorners` straight-path corners from the position toward the
     /// end, those nearer than a centimetre at the start dropped, none past an
-    /// off-mesh link. Returns how many.
+    /// off-mesh link. Returns how many. The portals are read through `memo`
+    /// where given (see StraightPath.h).
     int FindCorners(float* verts, unsigned char* flags, dtPolyRef* polys, int maxCorners,
-                    const dtNavMeshQuery* query, const dtQueryFilter* filter) const;
+                    const dtNavMeshQuery* query, const dtQueryFilter* filter,
+                    PortalMemo* memo = nullptr) const;
     /// Shortcuts the head of the corridor where a ray toward `next`, at most
     /// `range` long, crosses open mesh.
     void OptimizePathVisibility(const float* next, float range, const dtNavMeshQuery* query,

@@ -3,6 +3,7 @@
 #include "LocalWalls.h"
 #include "NavCorridor.h"
 #include "NavMeshDetour.h"
+#include "StraightPath.h"
 #include "VelocitySampler.h"
 
 #include <DetourCommon.h>
@@ -215,6 +216,7 @@ bool NavCrowd::Grow() {
         to.sinceTidy = from.sinceTidy;
     }
     m_agents = std::move(agents);
+    m_memos.resize(size_t(capacity));
     m_capacity = capacity;
     m_activeStale = true;
     return true;
@@ -478,8 +480,9 @@ void NavCrowd::FetchWalls(Agent& a) {
 void NavCrowd::FindCorners(Agent& a, bool shortcut) {
     const NavMesh::Detour& d = m_mesh.detour();
     ++m_cornerSearches;
+    PortalMemo* memo = &m_memos[size_t(a.index)];
     a.cornerCount = a.corridor.FindCorners(a.corners, a.cornerFlags, a.cornerPolys, kSteerCorners,
-                                           d.query, &d.filter);
+                                           d.query, &d.filter, memo);
     if (a.cornerCount > 0 && shortcut) {
         // A shortcut toward the corner after next, where the mesh between is
         // open, straightens a corridor that took a detour. It is looked for
@@ -496,7 +499,7 @@ void NavCrowd::FindCorners(Agent& a, bool shortcut) {
             !std::equal(head, head + kept, a.corridor.path())) {
             ++m_cornerSearches;
             a.cornerCount = a.corridor.FindCorners(a.corners, a.cornerFlags, a.cornerPolys,
-                                                   kSteerCorners, d.query, &d.filter);
+                                                   kSteerCorners, d.query, &d.filter, memo);
         }
     }
     a.cornersHeld = true;

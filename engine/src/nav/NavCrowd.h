@@ -28,6 +28,7 @@
 namespace lb {
 
 class NavMesh;
+class PortalMemo;
 class VelocitySampler;
 
 struct NavAgentParams {
@@ -157,6 +158,9 @@ private:
     std::vector<OverlapPair> m_overlapPairs;
     float m_widest = 0, m_fastest = 0;  // of this step's agents: radius, desired speed
     std::unique_ptr<VelocitySampler> m_avoidance;
+    // Per agent, by index: the portals its last searches for corners read
+    // (a search set off by a push reads the same ones again).
+    std::vector<PortalMemo> m_memos;
     std::vector<dtPolyRef> m_scratch;
     long long m_cornerSearches = 0;
 };

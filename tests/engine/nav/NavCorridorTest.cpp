@@ -4,6 +4,7 @@
 #include "NavCorridor.h"
 #include "NavMeshDetour.h"
 #include "NavTestScene.h"
+#include "StraightPath.h"
 
 #include <DetourCommon.h>
 #include <DetourPathCorridor.h>
@@ -22,35 +23,6 @@ namespace {
 using test::NavGeometryBuilder;
 
 constexpr int kRoom = 64;
-
-// A 40 x 40 m rolling floor cut into rooms and passages: corridors of
-// many polygons, corners to steer by, walls to slide along, and heights
-// that a move over the ground must follow.
-std::unique_ptr<NavMesh> Rooms() {
-    NavGeometryBuilder b;
-    b.Wall(-10.2f, -20, -9.8f, 8, 4)
-        .Wall(-0.2f, -8, 0.2f, 20, 4)
-        .Wall(9.8f, -20, 10.2f, 12, 4)
-        .Wall(-20, 12.8f, -14, 13.2f, 4)
-        .Box({5, 0.5f, -12}, {3, 1, 3})
-        .Box({-15, 0.5f, 0}, {2, 1, 6});
-    NavGeometry g = b.Take();
-    constexpr int kSteps = 20;
-    const int first = int(g.vertices.size());
-    for (int j = 0; j <= kSteps; ++j)
-        for (int i = 0; i <= kSteps; ++i) {
-            const float x = -20 + 2.0f * float(i), z = -20 + 2.0f * float(j);
-            g.vertices.emplace_back(x, 0.6f * std::sin(x / 6) * std::cos(z / 7), z);
-        }
-    auto at = [&](int i, int j) { return first + j * (kSteps + 1) + i; };
-    for (int j = 0; j < kSteps; ++j)
-        for (int i = 0; i < kSteps; ++i) {
-            const int a = at(i, j), bb = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-            g.indices.insert(g.indices.end(), {a, d, c, a, c, bb});
-            g.areas.insert(g.areas.end(), {NavArea::Walkable, NavArea::Walkable});
-        }
-    return test::BuildMesh(g);
-}
 
 struct Pair {
     dtPathCorridor theirs;
@@ -83,7 +55,7 @@ struct Corners {
 
 class CorridorWalk {
 public:
-    explicit CorridorWalk(uint32_t seed) : m_rng(seed), m_mesh(Rooms()) {}
+    explicit CorridorWalk(uint32_t seed) : m_rng(seed), m_mesh(test::RollingRooms()) {}
 
     const NavMesh::Detour& d() const { return m_mesh->detour(); }
 
@@ -125,9 +97,9 @@ public:
         c.count = p.theirs.findCorners(c.verts, c.flags, c.polys, 4, d().query, &d().filter);
         return c;
     }
-    Corners FindOurs(const Pair& p) {
+    Corners FindOurs(const Pair& p, PortalMemo* memo = nullptr) {
         Corners c;
-        c.count = p.ours.FindCorners(c.verts, c.flags, c.polys, 4, d().query, &d().filter);
+        c.count = p.ours.FindCorners(c.verts, c.flags, c.polys, 4, d().query, &d().filter, memo);
         return c;
     }
 
@@ -143,13 +115,19 @@ public:
     void Walk(Pair& p, int steps) {
         for (int s = 0; s < steps; ++s) {
             const std::string at = "step " + std::to_string(s);
-            const Corners theirs = FindTheirs(p), ours = FindOurs(p);
-            ASSERT_EQ(ours.count, theirs.count) << at;
-            for (int i = 0; i < ours.count * 3; ++i)
-                ASSERT_EQ(ours.verts[i], theirs.verts[i]) << at;
-            for (int i = 0; i < ours.count; ++i) {
-                ASSERT_EQ(ours.flags[i], theirs.flags[i]) << at;
-                ASSERT_EQ(ours.polys[i], theirs.polys[i]) << at;
+            // Read from the mesh, and through one memo kept over the whole
+            // walk, whose paths change under it in every way a walk has.
+            const Corners theirs = FindTheirs(p), ours = FindOurs(p),
+                          remembered = FindOurs(p, &m_memo);
+            for (const Corners* c : {&ours, &remembered}) {
+                const std::string which = at + (c == &ours ? "" : ", through the memo");
+                ASSERT_EQ(c->count, theirs.count) << which;
+                for (int i = 0; i < c->count * 3; ++i)
+                    ASSERT_EQ(c->verts[i], theirs.verts[i]) << which;
+                for (int i = 0; i < c->count; ++i) {
+                    ASSERT_EQ(c->flags[i], theirs.flags[i]) << which;
+                    ASSERT_EQ(c->polys[i], theirs.polys[i]) << which;
+                }
             }
             if (ours.count == 0) return;
             const float* next = &ours.verts[(ours.count > 1 ? 1 : 0) * 3];
@@ -197,6 +175,7 @@ public:
 
     std::mt19937 m_rng;
     std::unique_ptr<NavMesh> m_mesh;
+    PortalMemo m_memo;
     int shortcuts = 0;  // that changed Detour's corridor
     int tidies = 0;
 };
@@ -260,7 +239,7 @@ TEST(NavCorridorTest, WithoutRoomOrPolygonsItRefusesToMove) {
     EXPECT_EQ(none.pathCount(), 0);
     EXPECT_EQ(none.firstPoly(), 0u);
 
-    auto mesh = Rooms();
+    auto mesh = test::RollingRooms();
     ASSERT_NE(mesh, nullptr);
     NavCorridor empty;
     ASSERT_TRUE(empty.Init(8));

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +74,35 @@ inline std::unique_ptr<NavMesh> BuildMesh(const NavGeometry& geometry) {
     auto mesh = NavMesh::Build(geometry, {}, error);
     EXPECT_NE(mesh, nullptr) << error;
     return mesh;
+}
+
+/// A 40 x 40 m rolling floor cut into rooms and passages: corridors of
+/// many polygons, corners to steer by, walls to slide along, and heights
+/// that a move over the ground must follow.
+inline std::unique_ptr<NavMesh> RollingRooms() {
+    NavGeometryBuilder b;
+    b.Wall(-10.2f, -20, -9.8f, 8, 4)
+        .Wall(-0.2f, -8, 0.2f, 20, 4)
+        .Wall(9.8f, -20, 10.2f, 12, 4)
+        .Wall(-20, 12.8f, -14, 13.2f, 4)
+        .Box({5, 0.5f, -12}, {3, 1, 3})
+        .Box({-15, 0.5f, 0}, {2, 1, 6});
+    NavGeometry g = b.Take();
+    constexpr int kSteps = 20;
+    const int first = int(g.vertices.size());
+    for (int j = 0; j <= kSteps; ++j)
+        for (int i = 0; i <= kSteps; ++i) {
+            const float x = -20 + 2.0f * float(i), z = -20 + 2.0f * float(j);
+            g.vertices.emplace_back(x, 0.6f * std::sin(x / 6) * std::cos(z / 7), z);
+        }
+    auto at = [&](int i, int j) { return first + j * (kSteps + 1) + i; };
+    for (int j = 0; j < kSteps; ++j)
+        for (int i = 0; i < kSteps; ++i) {
+            const int a = at(i, j), bb = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+            g.indices.insert(g.indices.end(), {a, d, c, a, c, bb});
+            g.areas.insert(g.areas.end(), {NavArea::Walkable, NavArea::Walkable});
+        }
+    return BuildMesh(g);
 }
 
 /// A world whose scene has a navigation mesh, and helpers for its agents.

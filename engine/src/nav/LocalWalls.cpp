@@ -13,9 +13,6 @@
 namespace lb {
 namespace {
 
-// A polygon has at most this many wall segments (its edges, each split
-// where it borders other tiles' polygons).
-constexpr int kMaxSegmentsPerPoly = DT_VERTS_PER_POLYGON * 3;
 // Slack for the rounding of the distances a cover is judged by, m.
 constexpr float kCoverSlack = 0.01f;
 // Detour's local search keeps this many polygons in its small node pool,
@@ -23,39 +20,15 @@ constexpr float kCoverSlack = 0.01f;
 constexpr int kSearchNodes = 64;
 constexpr int kSearchQueue = 48;
 
-// The ends of the edge of `fromPoly` that leads to `to`, clipped to the part
-// shared with a polygon of another tile; false when no edge leads there.
-// Neither polygon is an off-mesh connection.
-bool PortalPoints(const dtPoly* fromPoly, const dtMeshTile* fromTile, dtPolyRef to, float* left,
-                  float* right) {
-    const dtLink* link = nullptr;
-    for (unsigned int i = fromPoly->firstLink; i != DT_NULL_LINK; i = fromTile->links[i].next)
-        if (fromTile->links[i].ref == to) {
-            link = &fromTile->links[i];
-            break;
-        }
-    if (!link) return false;
-    const float* v0 = &fromTile->verts[fromPoly->verts[link->edge] * 3];
-    const float* v1 =
-        &fromTile->verts[fromPoly->verts[(link->edge + 1) % int(fromPoly->vertCount)] * 3];
-    dtVcopy(left, v0);
-    dtVcopy(right, v1);
-    if (link->side != 0xff && (link->bmin != 0 || link->bmax != 255)) {
-        const float s = 1.0f / 255.0f;
-        dtVlerp(left, v0, v1, link->bmin * s);
-        dtVlerp(right, v0, v1, link->bmax * s);
-    }
-    return true;
-}
-
 // The polygons around `startRef` (passed by the mesh's filter) whose edges toward it come within
 // `radius` of `centre`, none lying over another: what Detour's local neighbourhood search finds, in
-// its order and with its status. That search tests each new polygon against all it took before;
-// this one only a polygon that lies over or under some other one at all.
+// its order and with its status, with each one's record in the mesh's edge table. That search tests
+// each new polygon against all it took before; this one only a polygon that lies over or under some
+// other one at all, and it reads the links and portals from the table.
 dtStatus Neighbourhood(const NavMesh::Detour& d, dtPolyRef startRef, const float* centre,
-                       float radius, dtPolyRef* result, int* resultCount, int maxResult) {
+                       float radius, dtPolyRef* result, uint32_t* records, int* resultCount,
+                       int maxResult) {
     *resultCount = 0;
-    const dtQueryFilter* filter = &d.filter;
     const dtNavMesh& mesh = *d.mesh;
     if (!mesh.isValidPolyRef(startRef) || !dtVisfinite(centre) || radius < 0 ||
         !std::isfinite(radius) || maxResult < 0)
@@ -63,10 +36,15 @@ dtStatus Neighbourhood(const NavMesh::Detour& d, dtPolyRef startRef, const float
     const dtMeshTile* startTile = nullptr;
     const dtPoly* startPoly = nullptr;
     mesh.getTileAndPolyByRefUnsafe(startRef, &startTile, &startPoly);
+    const PolyEdges& edges = d.edges;
+    const uint32_t startRecord = edges.RecordOf(mesh, startRef);
     // From a link's end Detour's own search takes its portals differently.
-    if (startPoly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION)
-        return d.query->findLocalNeighbourhood(startRef, centre, radius, filter, result, nullptr,
-                                               resultCount, maxResult);
+    if (startPoly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION || !edges.Has(startRecord)) {
+        const dtStatus st = d.query->findLocalNeighbourhood(startRef, centre, radius, &d.filter,
+                                                            result, nullptr, resultCount, maxResult);
+        for (int i = 0; i < *resultCount; ++i) records[i] = edges.RecordOf(mesh, result[i]);
+        return st;
+    }
 
     // The polygons met so far, at most as many as Detour's pool holds.
     dtPolyRef met[kSearchNodes];
@@ -82,56 +60,55 @@ dtStatus Neighbourhood(const NavMesh::Detour& d, dtPolyRef startRef, const float
     };
     struct Waiting {
         dtPolyRef ref;
-        const dtMeshTile* tile;
-        const dtPoly* poly;
+        uint32_t record;
     };
+    // First in, first out; never more than kSearchQueue waiting.
     Waiting queue[kSearchQueue];
-    int waiting = 0;
+    int head = 0, waiting = 0;
     closed[meet(startRef)] = true;
-    queue[waiting++] = {startRef, startTile, startPoly};
+    queue[waiting++] = {startRef, startRecord};
 
     const float radiusSqr = dtSqr(radius);
     float pa[DT_VERTS_PER_POLYGON * 3], pb[DT_VERTS_PER_POLYGON * 3];
     dtStatus status = DT_SUCCESS;
     int n = 0;
-    if (n < maxResult)
+    if (n < maxResult) {
+        records[n] = startRecord;
         result[n++] = startRef;
-    else
+    } else {
         status |= DT_BUFFER_TOO_SMALL;
+    }
     while (waiting > 0) {
-        const Waiting cur = queue[0];
-        std::copy(queue + 1, queue + waiting, queue);
+        const Waiting cur = queue[head];
+        head = (head + 1) % kSearchQueue;
         --waiting;
-        for (unsigned int i = cur.poly->firstLink; i != DT_NULL_LINK; i = cur.tile->links[i].next) {
-            const dtPolyRef neighbourRef = cur.tile->links[i].ref;
+        for (const PolyEdges::Link& link : edges.links(edges.poly(cur.record))) {
+            const dtPolyRef neighbourRef = link.ref;
             if (!neighbourRef) continue;
             const int node = meet(neighbourRef);
             if (node < 0 || closed[node]) continue;
-            const dtMeshTile* tile = nullptr;
-            const dtPoly* poly = nullptr;
-            mesh.getTileAndPolyByRefUnsafe(neighbourRef, &tile, &poly);
-            if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
-            // The filter's own test (the library keeps it to itself).
-            if ((poly->flags & filter->getIncludeFlags()) == 0 ||
-                (poly->flags & filter->getExcludeFlags()) != 0)
-                continue;
-            float va[3], vb[3];
-            if (!PortalPoints(cur.poly, cur.tile, neighbourRef, va, vb)) continue;
+            if (!link.open) continue;
             float along = 0;
-            if (dtDistancePtSegSqr2D(centre, va, vb, along) > radiusSqr) continue;
+            if (dtDistancePtSegSqr2D(centre, link.left, link.right, along) > radiusSqr) continue;
             // Met for good before the overlap test: a polygon that fails it
             // is not looked at again.
             closed[node] = true;
             bool overlap = false;
-            if (!d.overlaps.Alone(mesh, neighbourRef)) {
+            if (!link.alone) {
+                const dtMeshTile* curTile = nullptr;
+                const dtPoly* curPoly = nullptr;
+                mesh.getTileAndPolyByRefUnsafe(cur.ref, &curTile, &curPoly);
+                const dtMeshTile* tile = nullptr;
+                const dtPoly* poly = nullptr;
+                mesh.getTileAndPolyByRefUnsafe(neighbourRef, &tile, &poly);
                 for (int k = 0; k < poly->vertCount; ++k)
                     dtVcopy(&pa[k * 3], &tile->verts[poly->verts[k] * 3]);
                 for (int j = 0; j < n && !overlap; ++j) {
                     const dtPolyRef pastRef = result[j];
                     bool linked = false;  // polygons next to each other do not overlap
-                    for (unsigned int k = cur.poly->firstLink; k != DT_NULL_LINK;
-                         k = cur.tile->links[k].next)
-                        if (cur.tile->links[k].ref == pastRef) {
+                    for (unsigned int k = curPoly->firstLink; k != DT_NULL_LINK;
+                         k = curTile->links[k].next)
+                        if (curTile->links[k].ref == pastRef) {
                             linked = true;
                             break;
                         }
@@ -145,11 +122,16 @@ dtStatus Neighbourhood(const NavMesh::Detour& d, dtPolyRef startRef, const float
                 }
             }
             if (overlap) continue;
-            if (n < maxResult)
+            if (n < maxResult) {
+                records[n] = link.to;
                 result[n++] = neighbourRef;
-            else
+            } else {
                 status |= DT_BUFFER_TOO_SMALL;
-            if (waiting < kSearchQueue) queue[waiting++] = {neighbourRef, tile, poly};
+            }
+            if (waiting < kSearchQueue) {
+                queue[(head + waiting) % kSearchQueue] = {neighbourRef, link.to};
+                ++waiting;
+            }
         }
     }
     *resultCount = n;
@@ -188,19 +170,23 @@ void LocalWalls::Fetch(dtPolyRef ref, const float* pos, float range, const NavMe
     if (!ref) return;
     dtVcopy(m_centre, pos);
     dtPolyRef polys[kMaxPolys];
+    uint32_t records[kMaxPolys];
     int polyCount = 0;
-    const dtStatus found = Neighbourhood(d, ref, pos, range, polys, &polyCount, kMaxPolys);
+    const dtStatus found = Neighbourhood(d, ref, pos, range, polys, records, &polyCount, kMaxPolys);
     // A search that ran out of room may have missed walls anywhere.
     bool whole = !dtStatusFailed(found) && !dtStatusDetail(found, DT_BUFFER_TOO_SMALL);
     float nearestDropped = range * range;
-    float segs[kMaxSegmentsPerPoly * 6];
     for (int j = 0; j < polyCount; ++j) {
-        int segCount = 0;
-        const dtStatus walls = d.query->getPolyWallSegments(polys[j], &d.filter, segs, nullptr,
-                                                            &segCount, kMaxSegmentsPerPoly);
-        if (dtStatusFailed(walls) || dtStatusDetail(walls, DT_BUFFER_TOO_SMALL)) whole = false;
-        for (int k = 0; k < segCount; ++k) {
-            const float* s = &segs[k * 6];
+        // Each polygon's walls as Detour gives them for the mesh's filter,
+        // from the table.
+        if (!d.edges.Has(records[j])) {
+            whole = false;
+            continue;
+        }
+        const PolyEdges::Poly& poly = d.edges.poly(records[j]);
+        if (!poly.wallsWhole) whole = false;
+        for (const PolyEdges::Wall& w : d.edges.walls(poly)) {
+            const float* s = w.ends;
             float along = 0;
             const float distSqr = dtDistancePtSegSqr2D(pos, s, s + 3, along);
             if (distSqr > range * range) continue;

@@ -33,6 +33,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry,
     detour->filter.setIncludeFlags(nav::kWalkFlag);
     detour->filter.setExcludeFlags(0);
     detour->overlaps.Build(*mesh);
+    detour->edges.Build(*mesh, *detour->query, detour->filter, detour->overlaps);
     return std::unique_ptr<NavMesh>(new NavMesh(settings, std::move(detour)));
 }
 

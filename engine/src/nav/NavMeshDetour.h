@@ -1,5 +1,6 @@
 #pragma once
 // Internal: the Detour objects behind a NavMesh, shared by the queries and the crowd.
+#include "PolyEdges.h"
 #include "PolyOverlaps.h"
 #include "engine/nav/NavMesh.h"
 
@@ -38,6 +39,7 @@ struct NavMesh::Detour {
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
     PolyOverlaps overlaps;  // worked out once the mesh is built
+    PolyEdges edges;        // and then this
 
     Detour() = default;
     Detour(const Detour&) = delete;

@@ -44,6 +44,11 @@ constexpr float kOverlapResolve = 0.7f;
 // builds. Twelve, as for walls, made a frame with a thousand enemies 2%
 // dearer (neighbour work grows with the crowd's density).
 constexpr float kNeighbourRangeRadii = 10.0f;
+// The pairs that may be neighbours are found with this much more than the
+// farthest range, m, and kept until some agent has moved a little less
+// than half of it (then no pair that came within range can be missing).
+constexpr float kPairSlack = 0.5f;
+constexpr float kPairMove = 0.45f * kPairSlack;
 constexpr float kWallRangeRadii = 12.0f;
 // How hard an agent keeps away from neighbours within its neighbour range.
 constexpr float kSeparationWeight = 2.0f;
@@ -400,8 +405,40 @@ void NavCrowd::TidyCorridor(Agent& a) {
 // the grid's order; each keeps the other if it is near by its own range.
 // The kept are the nearest, of two as far the lower index, so the choice
 // does not depend on the order pairs are met in.
+// The agents are gridded and walked in the grid's order from then on,
+// neighbours after each other: what one reads of the mesh and of the
+// others, the next one mostly reads too (nothing in a step depends on the
+// order). Each pair of agents that may be neighbours, looked at once from
+// the one first in that order, goes into one list, with some slack: the
+// steps after check those pairs alone, in one loop, until an agent has
+// moved far enough that a pair outside the list might have come near.
+void NavCrowd::FindPairs(float farthest) {
+    const float reach = farthest + kPairSlack;
+    m_grid.Build(m_gridItems, reach);
+    m_active.clear();
+    for (const NeighbourGrid::Item& it : m_grid.items()) m_active.push_back(&m_agents[size_t(it.id)]);
+    m_items = m_grid.items();
+    m_pairsFrom.resize(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i) m_pairsFrom[i] = {m_items[i].x, m_items[i].z};
+    m_pairs.clear();
+    const float reachSqr = reach * reach;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const NeighbourGrid::Item& me = m_items[i];
+        m_grid.ForEachAfter(i, [&](size_t k, const NeighbourGrid::Item& o) {
+            const float dx = me.x - o.x, dz = me.z - o.z;
+            if (dx * dx + dz * dz <= reachSqr) m_pairs.push_back({uint32_t(i), uint32_t(k)});
+        });
+    }
+    m_pairsRange = farthest;
+    m_pairsStale = false;
+}
+
+// Each pair of the list is looked at once; each of the two keeps the other
+// if it is near by its own range. The kept are the nearest, of two as far
+// the lower index, so the choice does not depend on the order pairs are
+// met in.
 void NavCrowd::FindAllNeighbours() {
-    const std::vector<NeighbourGrid::Item>& items = m_grid.items();
+    const std::vector<NeighbourGrid::Item>& items = m_items;
     const size_t count = items.size();
     m_found.resize(count * kMaxNeighbours);
     m_foundCount.assign(count, 0);
@@ -423,41 +460,41 @@ void NavCrowd::FindAllNeighbours() {
         list[at] = found;
         m_foundCount[slot] = std::min(kept + 1, kMaxNeighbours);
     };
-    // Pairs are first gathered without a branch on whether they are near
-    // (in a crowd that is a coin toss the processor keeps losing), then
-    // kept on either side.
+    // The pairs that are near are first gathered without a branch on
+    // whether they are (in a crowd that is a coin toss the processor keeps
+    // losing), then kept on either side, a full batch at a time.
     struct Met {
-        uint32_t other;
+        uint32_t me, other;
         float distSqr;
         bool mine, theirs;
     };
     constexpr int kGathered = 32;
     Met met[kGathered];
-    for (size_t i = 0; i < count; ++i) {
-        const NeighbourGrid::Item& me = items[i];
-        const float rangeSqr = me.range * me.range;
-        int n = 0;
-        auto flush = [&] {
-            for (int j = 0; j < n; ++j) {
-                const NeighbourGrid::Item& o = items[met[j].other];
-                if (met[j].mine) keep(i, {met[j].other, met[j].distSqr, o.x, o.z});
-                if (met[j].theirs) keep(met[j].other, {uint32_t(i), met[j].distSqr, me.x, me.z});
-            }
-            n = 0;
-        };
-        m_grid.ForEachAfter(i, [&](size_t k, const NeighbourGrid::Item& o) {
-            const float dx = me.x - o.x, dz = me.z - o.z;
-            const float distSqr = dx * dx + dz * dz;
-            // One on another floor is no neighbour.
-            const bool level = std::fabs(me.y - o.y) < (me.height + o.height) * 0.5f;
-            const bool mine = level & (distSqr <= rangeSqr);
-            const bool theirs = level & (distSqr <= o.range * o.range);
-            met[n] = {uint32_t(k), distSqr, mine, theirs};
-            n += (mine | theirs) ? 1 : 0;
-            if (n == kGathered) flush();
-        });
-        flush();
+    int n = 0;
+    auto flush = [&] {
+        for (int j = 0; j < n; ++j) {
+            const Met& m = met[j];
+            const NeighbourGrid::Item& me = items[m.me];
+            const NeighbourGrid::Item& o = items[m.other];
+            if (m.mine) keep(m.me, {m.other, m.distSqr, o.x, o.z});
+            if (m.theirs) keep(m.other, {m.me, m.distSqr, me.x, me.z});
+        }
+        n = 0;
+    };
+    for (const Pair& p : m_pairs) {
+        const NeighbourGrid::Item& me = items[p.first];
+        const NeighbourGrid::Item& o = items[p.second];
+        const float dx = me.x - o.x, dz = me.z - o.z;
+        const float distSqr = dx * dx + dz * dz;
+        // One on another floor is no neighbour.
+        const bool level = std::fabs(me.y - o.y) < (me.height + o.height) * 0.5f;
+        const bool mine = level & (distSqr <= me.range * me.range);
+        const bool theirs = level & (distSqr <= o.range * o.range);
+        met[n] = {p.first, p.second, distSqr, mine, theirs};
+        n += (mine | theirs) ? 1 : 0;
+        if (n == kGathered) flush();
     }
+    flush();
 }
 
 std::span<const NavCrowd::Neighbour> NavCrowd::NeighboursOf(size_t slot) const {
@@ -680,6 +717,7 @@ void NavCrowd::RebuildActive() {
     for (int i = 0; i < m_capacity; ++i)
         if (m_agents[size_t(i)].active) m_active.push_back(&m_agents[size_t(i)]);
     m_activeStale = false;
+    m_pairsStale = true;  // the places in the list changed
 }
 
 // The step walks the agents in few passes, each doing all it can with what
@@ -694,8 +732,16 @@ void NavCrowd::Update(float dt) {
     Agent* longest = nullptr;
     m_gridItems.clear();
     float farthest = 0;
+    // How far the agents moved since the pairs were found (by their places
+    // in the list then, which hold until the pairs are found again).
+    const bool placesHold = !m_pairsStale && m_pairsFrom.size() == m_active.size();
+    bool movedFar = false;
     for (size_t i = 0; i < m_active.size(); ++i) {
         Agent* a = m_active[i];
+        if (placesHold) {
+            const float dx = a->pos[0] - m_pairsFrom[i].x, dz = a->pos[2] - m_pairsFrom[i].z;
+            movedFar |= dx * dx + dz * dz > kPairMove * kPairMove;
+        }
         if (a->hasTarget && a->partial) ExtendCutCorridor(*a, dt);
         if (a->hasTarget) {
             a->sinceTidy += dt;
@@ -710,12 +756,13 @@ void NavCrowd::Update(float dt) {
         farthest = std::max(farthest, a->neighbourRange);
     }
     if (longest) TidyCorridor(*longest);
-    m_grid.Build(m_gridItems, farthest);
-    // The rest of the step walks the agents in the grid's order, neighbours
-    // after each other: what one reads of the mesh and of the others, the
-    // next one mostly reads too. Nothing in it depends on the order.
-    m_active.clear();
-    for (const NeighbourGrid::Item& it : m_grid.items()) m_active.push_back(&m_agents[size_t(it.id)]);
+    if (!placesHold || movedFar || farthest > m_pairsRange) {
+        FindPairs(farthest);
+    } else {
+        // The pairs hold, and so do the places: the items are this step's
+        // positions in the same order.
+        m_items.swap(m_gridItems);
+    }
     FindAllNeighbours();
 
     // Looking around and steering: both read only positions, which hold

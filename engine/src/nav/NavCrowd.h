@@ -109,6 +109,7 @@ private:
     void RebuildActive();
     void ExtendCutCorridor(Agent& a, float dt);
     void TidyCorridor(Agent& a);
+    void FindPairs(float farthest);
     void FindAllNeighbours();
     void FetchWalls(Agent& a);
     void FindCorners(Agent& a, bool shortcut);  // and with `shortcut`, a shortcut ahead
@@ -130,6 +131,20 @@ private:
     bool m_activeStale = true;
     NeighbourGrid m_grid;
     std::vector<NeighbourGrid::Item> m_gridItems;  // scratch
+    // This step's positions, sizes and ranges by place in m_active.
+    std::vector<NeighbourGrid::Item> m_items;
+    // The pairs of places that may be neighbours (see FindPairs), where the
+    // agents stood when they were found, and the farthest range then.
+    struct Pair {
+        uint32_t first, second;
+    };
+    std::vector<Pair> m_pairs;
+    struct Place {
+        float x, z;
+    };
+    std::vector<Place> m_pairsFrom;
+    float m_pairsRange = 0;
+    bool m_pairsStale = true;
     // This step's neighbours of each agent by place in m_active, nearest
     // first, kMaxNeighbours places each, and how many.
     std::vector<Neighbour> m_found;

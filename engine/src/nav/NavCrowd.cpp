@@ -47,7 +47,9 @@ constexpr float kNeighbourRangeRadii = 10.0f;
 // The pairs that may be neighbours are found with this much more than the
 // farthest range, m, and kept until some agent has moved a little less
 // than half of it (then no pair that came within range can be missing).
-constexpr float kPairSlack = 0.5f;
+// Measured in the stress yard: 0.3 m finds them again too often, 1 to 2 m
+// cost the same (more pairs to check, found less often).
+constexpr float kPairSlack = 1.0f;
 constexpr float kPairMove = 0.45f * kPairSlack;
 constexpr float kWallRangeRadii = 12.0f;
 // How hard an agent keeps away from neighbours within its neighbour range.

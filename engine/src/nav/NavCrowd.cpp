@@ -403,10 +403,6 @@ void NavCrowd::TidyCorridor(Agent& a) {
     a.sinceTidy = 0;
 }
 
-// Each pair of agents is looked at once, from the one that comes first in
-// the grid's order; each keeps the other if it is near by its own range.
-// The kept are the nearest, of two as far the lower index, so the choice
-// does not depend on the order pairs are met in.
 // The agents are gridded and walked in the grid's order from then on,
 // neighbours after each other: what one reads of the mesh and of the
 // others, the next one mostly reads too (nothing in a step depends on the

@@ -1,6 +1,7 @@
 #include "PolyEdges.h"
 
 #include "PolyOverlaps.h"
+#include "StraightPath.h"
 
 #include <DetourCommon.h>
 #include <DetourNavMeshQuery.h>
@@ -11,31 +12,6 @@ namespace {
 // A polygon has at most this many wall segments (its edges, each split
 // where it borders other tiles' polygons).
 constexpr int kMaxSegmentsPerPoly = DT_VERTS_PER_POLYGON * 3;
-
-// The ends of the edge of `fromPoly` that leads to `to`, clipped to the part
-// shared with a polygon of another tile; false when no edge leads there.
-// Neither polygon is an off-mesh connection.
-bool PortalPoints(const dtPoly* fromPoly, const dtMeshTile* fromTile, dtPolyRef to, float* left,
-                  float* right) {
-    const dtLink* link = nullptr;
-    for (unsigned int i = fromPoly->firstLink; i != DT_NULL_LINK; i = fromTile->links[i].next)
-        if (fromTile->links[i].ref == to) {
-            link = &fromTile->links[i];
-            break;
-        }
-    if (!link) return false;
-    const float* v0 = &fromTile->verts[fromPoly->verts[link->edge] * 3];
-    const float* v1 =
-        &fromTile->verts[fromPoly->verts[(link->edge + 1) % int(fromPoly->vertCount)] * 3];
-    dtVcopy(left, v0);
-    dtVcopy(right, v1);
-    if (link->side != 0xff && (link->bmin != 0 || link->bmax != 255)) {
-        const float s = 1.0f / 255.0f;
-        dtVlerp(left, v0, v1, link->bmin * s);
-        dtVlerp(right, v0, v1, link->bmax * s);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -68,11 +44,16 @@ void PolyEdges::Build(const dtNavMesh& mesh, const dtNavMeshQuery& query,
                     l.to = RecordOf(mesh, l.ref);
                     l.alone = overlaps.Alone(mesh, l.ref);
                     // The filter's own test (the library keeps it to itself).
+                    Portal portal;
                     l.open = poly->getType() != DT_POLYTYPE_OFFMESH_CONNECTION &&
                              toPoly->getType() != DT_POLYTYPE_OFFMESH_CONNECTION &&
                              (toPoly->flags & filter.getIncludeFlags()) != 0 &&
                              (toPoly->flags & filter.getExcludeFlags()) == 0 &&
-                             PortalPoints(poly, tile, l.ref, l.left, l.right);
+                             PortalBetween(mesh, base | dtPolyRef(p), l.ref, portal);
+                    if (l.open) {
+                        dtVcopy(l.left, portal.left);
+                        dtVcopy(l.right, portal.right);
+                    }
                 }
                 m_links.push_back(l);
             }

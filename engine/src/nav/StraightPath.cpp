@@ -134,6 +134,18 @@ int FindStraightPath(const dtNavMeshQuery& query, const float* start, const floa
         int apexIndex = 0, leftIndex = 0, rightIndex = 0;
         unsigned char leftType = 0, rightType = 0;
         dtPolyRef leftRef = path[0], rightRef = path[0];
+        // A side's end (of the portal at `index`, leading into `ref` of
+        // `type`) becomes the apex and a corner; the funnel closes on it.
+        // False once no more corners are to come.
+        auto turnAt = [&](const float* corner, int index, dtPolyRef ref, unsigned char type) {
+            dtVcopy(apex, corner);
+            apexIndex = index;
+            if (!out.Append(apex, CornerFlag(ref, type), ref)) return false;
+            dtVcopy(funnelLeft, apex);
+            dtVcopy(funnelRight, apex);
+            leftIndex = rightIndex = apexIndex;
+            return true;
+        };
 
         for (int i = 0; i < pathCount; ++i) {
             const float* left;
@@ -176,13 +188,8 @@ int FindStraightPath(const dtNavMeshQuery& query, const float* start, const floa
                     rightType = toType;
                     rightIndex = i;
                 } else {
-                    dtVcopy(apex, funnelLeft);
-                    apexIndex = leftIndex;
-                    if (!out.Append(apex, CornerFlag(leftRef, leftType), leftRef)) return out.count;
-                    dtVcopy(funnelLeft, apex);
-                    dtVcopy(funnelRight, apex);
-                    leftIndex = rightIndex = apexIndex;
-                    i = apexIndex;
+                    if (!turnAt(funnelLeft, leftIndex, leftRef, leftType)) return out.count;
+                    i = apexIndex;  // and on from the portal after it
                     continue;
                 }
             }
@@ -193,13 +200,7 @@ int FindStraightPath(const dtNavMeshQuery& query, const float* start, const floa
                     leftType = toType;
                     leftIndex = i;
                 } else {
-                    dtVcopy(apex, funnelRight);
-                    apexIndex = rightIndex;
-                    if (!out.Append(apex, CornerFlag(rightRef, rightType), rightRef))
-                        return out.count;
-                    dtVcopy(funnelLeft, apex);
-                    dtVcopy(funnelRight, apex);
-                    leftIndex = rightIndex = apexIndex;
+                    if (!turnAt(funnelRight, rightIndex, rightRef, rightType)) return out.count;
                     i = apexIndex;
                     continue;
                 }

@@ -60,13 +60,7 @@ public:
     const NavMesh::Detour& d() const { return m_mesh->detour(); }
 
     bool RandomPoint(float* p, dtPolyRef& ref) {
-        std::uniform_real_distribution<float> u(-19, 19);
-        Vec3 point;
-        if (!d().Nearest(Vec3(u(m_rng), 0, u(m_rng)), Vec3(2, 4, 2), ref, point)) return false;
-        p[0] = point.x;
-        p[1] = point.y;
-        p[2] = point.z;
-        return true;
+        return test::RandomRoomsPoint(d(), m_rng, p, ref);
     }
 
     // A path between two random points by way of a third, handed to both:

@@ -8,11 +8,14 @@
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/NavGeometry.h"
 
+#include "NavMeshDetour.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace lb::test {
@@ -103,6 +106,19 @@ inline std::unique_ptr<NavMesh> RollingRooms() {
             g.areas.insert(g.areas.end(), {NavArea::Walkable, NavArea::Walkable});
         }
     return BuildMesh(g);
+}
+
+/// A point of RollingRooms() near a random place of its floor, and its
+/// polygon; false where none is near.
+inline bool RandomRoomsPoint(const NavMesh::Detour& d, std::mt19937& rng, float* p,
+                             dtPolyRef& ref) {
+    std::uniform_real_distribution<float> u(-19, 19);
+    Vec3 point;
+    if (!d.Nearest(Vec3(u(rng), 0, u(rng)), Vec3(2, 4, 2), ref, point)) return false;
+    p[0] = point.x;
+    p[1] = point.y;
+    p[2] = point.z;
+    return true;
 }
 
 /// A world whose scene has a navigation mesh, and helpers for its agents.

@@ -44,13 +44,7 @@ protected:
     const NavMesh::Detour& d() const { return m_mesh->detour(); }
 
     bool RandomPoint(float* p, dtPolyRef& ref) {
-        std::uniform_real_distribution<float> u(-19, 19);
-        Vec3 point;
-        if (!d().Nearest(Vec3(u(m_rng), 0, u(m_rng)), Vec3(2, 4, 2), ref, point)) return false;
-        p[0] = point.x;
-        p[1] = point.y;
-        p[2] = point.z;
-        return true;
+        return test::RandomRoomsPoint(d(), m_rng, p, ref);
     }
     // Moves `p` by up to `reach` along x and z: off its polygon at times.
     void Stray(float* p, float reach) {
